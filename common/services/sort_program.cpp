@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -77,10 +79,25 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// One line of the text being sorted. `head` holds the first bytes of the line's key, most
+// significant first and zero-padded, so that most comparisons are settled without reading
+// the text itself: with a million lines that is what keeps the sort fast.
 struct LineSpan {
+  std::array<uint64_t, 2> head{};
   size_t start = 0;   // offset of the line's first byte in the text
   size_t length = 0;  // without the line end
 };
+
+constexpr size_t kHeadBytes = 16;
+
+std::array<uint64_t, 2> KeyHead(std::string_view key) {
+  std::array<uint64_t, 2> head{};
+  const size_t n = std::min(key.size(), kHeadBytes);
+  for (size_t i = 0; i < n; ++i) {
+    head[i / 8] |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * (i % 8));
+  }
+  return head;
+}
 
 // A short English reason for a system error number, for the screen. strerror is not used:
 // its text follows the locale and may not be code page 437.
@@ -109,23 +126,31 @@ SortResult Failure(SortStatus status, std::string message) {
   return result;
 }
 
-// Reads a whole regular file. It is opened without blocking, so that a pipe given as the
-// input is refused rather than waited on. On failure `error` holds the errno: EISDIR for a
+// Reads a whole regular file. Anything else is refused before it is opened (opening a
+// device can act on it) and the open does not block, so that a pipe put in place meanwhile
+// is refused rather than waited on. On failure `error` holds the errno: EISDIR for a
 // directory, 0 for a device or pipe.
 bool ReadWholeFile(const fs::path& path, std::string& data, int& error) {
-  error = 0;
+  const auto notRegular = [&](const struct stat& info) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+    return false;
+  };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) return notRegular(info);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
     return false;
   }
-  struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;
   if (!ok) {
     error = errno;
   } else if (!S_ISREG(info.st_mode)) {
-    ok = false;
-    error = S_ISDIR(info.st_mode) ? EISDIR : 0;
+    ok = notRegular(info);
   }
   if (ok) {
     data.clear();
@@ -344,13 +369,13 @@ size_t SortLines(std::string_view text, size_t keyColumn, bool descending, std::
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c != '\r' && c != '\n') continue;
-    lines.push_back({start, i - start});
+    lines.push_back({{}, start, i - start});
     textBytes += i - start;
     if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
   if (start < text.size()) {
-    lines.push_back({start, text.size() - start});
+    lines.push_back({{}, start, text.size() - start});
     textBytes += text.size() - start;
   }
 
@@ -358,12 +383,17 @@ size_t SortLines(std::string_view text, size_t keyColumn, bool descending, std::
   const auto key = [&](const LineSpan& line) {
     return line.length > skip ? text.substr(line.start + skip, line.length - skip) : std::string_view();
   };
+  for (LineSpan& line : lines) line.head = KeyHead(key(line));
+  // Heads that differ order the keys as the bytes do (a key that ends early has zeros
+  // there, below any byte it is compared with); equal heads need the whole keys.
+  const auto less = [&](const LineSpan& a, const LineSpan& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return CompareBytes(key(a), key(b)) < 0;
+  };
   if (descending) {
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const LineSpan& a, const LineSpan& b) { return CompareBytes(key(a), key(b)) > 0; });
+    std::stable_sort(lines.begin(), lines.end(), [&](const LineSpan& a, const LineSpan& b) { return less(b, a); });
   } else {
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&](const LineSpan& a, const LineSpan& b) { return CompareBytes(key(a), key(b)) < 0; });
+    std::stable_sort(lines.begin(), lines.end(), less);
   }
 
   sorted.clear();
