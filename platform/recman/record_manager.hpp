@@ -23,9 +23,11 @@ inline constexpr int16_t OP_GET_FIRST = 12;
 inline constexpr int16_t OP_GET_LAST = 13;
 inline constexpr int16_t OP_CREATE = 14;
 inline constexpr int16_t OP_STAT = 15;
-inline constexpr int16_t OP_BEGIN_TRANSACTION = 19;  // ours, for the loader
-inline constexpr int16_t OP_END_TRANSACTION = 20;    // ours, for the loader
-inline constexpr int16_t OP_ABORT_TRANSACTION = 21;  // ours, for the loader
+// Ours, for the loader: a transaction on the file of the position block (Insert calls between
+// Begin and End are kept together, or not at all; closing the file aborts an open one).
+inline constexpr int16_t OP_BEGIN_TRANSACTION = 19;
+inline constexpr int16_t OP_END_TRANSACTION = 20;
+inline constexpr int16_t OP_ABORT_TRANSACTION = 21;
 inline constexpr int16_t OP_GET_POSITION = 22;
 inline constexpr int16_t OP_GET_DIRECT = 23;
 inline constexpr int16_t OP_STOP = 25;
@@ -40,15 +42,19 @@ inline constexpr int16_t STATUS_KEY_NOT_FOUND = 4;
 inline constexpr int16_t STATUS_DUPLICATE_KEY = 5;
 inline constexpr int16_t STATUS_INVALID_KEY_NUMBER = 6;
 inline constexpr int16_t STATUS_DIFFERENT_KEY_NUMBER = 7;  // Get Next on another key than the path
-inline constexpr int16_t STATUS_INVALID_POSITIONING = 8;   // Get Next with no current record
+// Get Next or Get Position with no current record; Get Direct on a key where that record is null.
+inline constexpr int16_t STATUS_INVALID_POSITIONING = 8;
 inline constexpr int16_t STATUS_END_OF_FILE = 9;
 inline constexpr int16_t STATUS_FILE_NOT_FOUND = 12;
 inline constexpr int16_t STATUS_NOT_LOADED = 20;           // after Stop: every call
+inline constexpr int16_t STATUS_KEY_BUFFER_TOO_SHORT = 21;  // the key buffer cannot hold the key searched
 inline constexpr int16_t STATUS_DATA_BUFFER_TOO_SHORT = 22;
 inline constexpr int16_t STATUS_POSITION_BLOCK_TOO_SHORT = 23;
 inline constexpr int16_t STATUS_CREATE_FAILED = 25;
 inline constexpr int16_t STATUS_INVALID_RECORD_LENGTH = 28;
 inline constexpr int16_t STATUS_NOT_A_RECORD_FILE = 30;
+inline constexpr int16_t STATUS_INVALID_RECORD_ADDRESS = 43;  // Get Direct at a position that is no record
+inline constexpr int16_t STATUS_ACCESS_DENIED = 46;           // Insert or a transaction on a read-only file
 inline constexpr int16_t STATUS_FILE_ALREADY_EXISTS = 59;
 
 inline constexpr size_t POSITION_BLOCK_LENGTH = 128;
