@@ -380,14 +380,20 @@ size_t SortLines(std::string_view text, size_t keyColumn, bool descending, std::
   }
 
   const size_t skip = keyColumn > 0 ? keyColumn - 1 : 0;
+  const auto keyLength = [&](const LineSpan& line) { return line.length > skip ? line.length - skip : 0; };
   const auto key = [&](const LineSpan& line) {
-    return line.length > skip ? text.substr(line.start + skip, line.length - skip) : std::string_view();
+    const size_t length = keyLength(line);
+    return length > 0 ? text.substr(line.start + skip, length) : std::string_view();
   };
   for (LineSpan& line : lines) line.head = KeyHead(key(line));
   // Heads that differ order the keys as the bytes do (a key that ends early has zeros
-  // there, below any byte it is compared with); equal heads need the whole keys.
+  // there, below any byte it is compared with). When the heads are equal and one key lies
+  // wholly in its head, it is the start of the other key: the shorter comes first.
+  // Otherwise the whole keys are compared.
   const auto less = [&](const LineSpan& a, const LineSpan& b) {
     if (a.head != b.head) return a.head < b.head;
+    const size_t lengthA = keyLength(a), lengthB = keyLength(b);
+    if (lengthA <= kHeadBytes || lengthB <= kHeadBytes) return lengthA < lengthB;
     return CompareBytes(key(a), key(b)) < 0;
   };
   if (descending) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -216,6 +218,42 @@ TEST(SortLines, ManyEqualKeysKeepTheirInputOrder) {
   EXPECT_EQ(sorted, ascending);
   EXPECT_EQ(SortLines(input, 6, true, sorted), 300u);
   EXPECT_EQ(sorted, descending);
+}
+
+// Lines that share long starts, hold NUL and bytes above 127 and end at any length, against
+// the rule itself: a stable sort of the keys compared as unsigned bytes.
+TEST(SortLines, AgreesWithAPlainStableSortOfTheKeys) {
+  std::mt19937 random(1901);
+  const std::string alphabet("\0 AB\x8E\xFF", 6);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = std::string(random() % 20, 'A');
+    for (size_t n = random() % 12; n > 0; --n) line += alphabet[random() % alphabet.size()];
+    lines.push_back(line);
+  }
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  for (const size_t column : {1, 3, 16, 17, 18, 25, 40}) {
+    for (const bool descending : {false, true}) {
+      const auto key = [&](const std::string& line) {
+        return line.size() >= column ? std::string_view(line).substr(column - 1) : std::string_view();
+      };
+      const auto bytesLess = [](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+      };
+      std::vector<std::string> expectedLines = lines;
+      std::stable_sort(expectedLines.begin(), expectedLines.end(), [&](const std::string& a, const std::string& b) {
+        return descending ? bytesLess(key(b), key(a)) : bytesLess(key(a), key(b));
+      });
+      std::string expected;
+      for (const std::string& line : expectedLines) expected += line + "\r\n";
+      std::string sorted;
+      EXPECT_EQ(SortLines(input, column, descending, sorted), lines.size());
+      EXPECT_TRUE(sorted == expected) << "column " << column << (descending ? " descending" : "");
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
