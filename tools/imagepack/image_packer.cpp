@@ -121,16 +121,18 @@ bool ParseDescription(std::string_view text, ImageDescription& image, std::strin
       error = "characters: " + std::to_string(height) + " rows expected, " + std::to_string(row) + " found";
       return false;
     }
+    // A raw control character (a tab, say) is a typing slip; the PC glyphs of 1-31 are
+    // written as their Unicode glyphs.
+    if (std::any_of(lines[i].begin(), lines[i].end(), [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+      error = Where(i) + "a control character (write the PC glyph instead, such as \u263A for 1)";
+      return false;
+    }
     std::string bytes;
     char32_t bad = 0;
     if (!dos::Utf8ToCp437(lines[i], bytes, &bad)) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
       error = Where(i) + "character " + code + " is not in code page 437";
-      return false;
-    }
-    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 32; })) {
-      error = Where(i) + "a control character (write the PC glyph instead, such as \u263A for 1)";
       return false;
     }
     if (bytes.size() > width) {
