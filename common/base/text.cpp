@@ -87,7 +87,9 @@ std::string PadLeft(std::string_view text, long width) {
 std::string DigitsText(long value) { return std::to_string(value); }
 
 std::string NumberText(long value) {
-  return value < 0 ? DigitsText(value) : " " + DigitsText(value);
+  std::string text = DigitsText(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
 }
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
