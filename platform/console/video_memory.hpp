@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace ov::platform {
 
@@ -89,6 +90,23 @@ class VideoMemory {
   int displayStartCells = 0;
   // Whether the adapter shows a picture (the mode-control register's video-enable bit).
   bool videoEnabled = true;
+
+  // Makes `page` (0-7) the visible page and points the display start at it.
+  void ShowPage(int page) {
+    visiblePage = page >= 0 && page < VIDEO_PAGES ? page : 0;
+    displayStartCells = visiblePage * (PAGE_BYTES / 2);
+  }
+  // What the adapter shows in cell `index` (0-1999, row by row): character and attribute of the
+  // cell displayStartCells + index, wrapping at the end of video memory as the adapter does;
+  // blank and black while the picture is switched off.
+  std::pair<uint8_t, uint8_t> ShownCell(int index) const {
+    if (!videoEnabled) return {' ', 0};
+    constexpr long cells = static_cast<long>(VIDEO_PAGES) * PAGE_BYTES / 2;
+    long at = (static_cast<long>(displayStartCells) + index) % cells;
+    if (at < 0) at += cells;
+    const size_t offset = static_cast<size_t>(at) * 2;
+    return {bytes_[offset], bytes_[offset + 1]};
+  }
 
   static size_t CellOffset(int row, int column) {
     return static_cast<size_t>(((row - 1) * SCREEN_COLUMNS + (column - 1)) * 2);
