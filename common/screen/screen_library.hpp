@@ -200,7 +200,7 @@ class ScreenLibrary {
   // File routines. Handles 0-4 are the standard devices; ours start at 5 and map to host
   // descriptors (-1: free).
   int fileErrorNumber_ = 0;
-  bool criticalError_ = false;
+  bool criticalError_ = false;  // the last routine ended on a media or device fault
   std::vector<int> descriptors_;
 
   // Mouse and the adapter detection of the mouse and screen-text routines.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -69,6 +70,31 @@ TEST(UnpackPlane, PlaneLengthCountsTheHeaderAndTheMarker) {
   const UnpackedPlane got = UnpackPlane(plane, out, 1);
   EXPECT_EQ(got.planeBytes, 8u);
   EXPECT_EQ(got.cells, 3u);
+}
+
+TEST(CommonImages, StoredTheWayEveryImageOfTheProgramsIs) {
+  struct Row {
+    const char* what;
+    std::span<const uint8_t> image;
+    uint8_t row, column, width, height;
+  };
+  for (const Row& r : {Row{"frame", FrameScreenImage(), 6, 1, 80, 14}, Row{"chart", CharacterChartImage(), 1, 3, 29, 16}}) {
+    const std::span<const uint8_t> image = r.image;
+    ASSERT_GT(image.size(), 30u) << r.what;
+    EXPECT_EQ(image[0], r.row) << r.what;
+    EXPECT_EQ(image[1], r.column) << r.what;
+    EXPECT_EQ(image[2], r.width) << r.what;
+    EXPECT_EQ(image[3], r.height) << r.what;
+    EXPECT_NE(image[4], 0) << r.what;
+    EXPECT_TRUE(std::equal(SYSTEM_IMAGE_COLOURS.begin(), SYSTEM_IMAGE_COLOURS.end(), image.begin() + 5)) << r.what;
+    EXPECT_EQ(image[25], PLANE_MARKER_RUNS) << r.what;
+    EXPECT_EQ(image[28], 0) << r.what;  // marker 0000h: escape byte 0
+    EXPECT_EQ(image[29], 0) << r.what;
+    const size_t attributes = 25 + 3 + (image[26] | image[27] << 8);
+    ASSERT_LT(attributes + 3, image.size()) << r.what;
+    EXPECT_EQ(image[attributes], PLANE_BYTE_RUNS) << r.what;
+    EXPECT_EQ(attributes + 3 + (image[attributes + 1] | image[attributes + 2] << 8), image.size()) << r.what;
+  }
 }
 
 class ImageDisplay : public ::testing::Test {
