@@ -221,10 +221,15 @@ std::vector<uint8_t> PackByteRuns(std::span<const uint8_t> cells) {
 }
 
 std::vector<uint8_t> PackImage(const ImageDescription& image) {
-  std::vector<uint8_t> out = {static_cast<uint8_t>(image.defaultRow), static_cast<uint8_t>(image.defaultColumn),
-                              static_cast<uint8_t>(image.width), static_cast<uint8_t>(image.height),
-                              static_cast<uint8_t>(screen::COLOUR_TABLE_ENTRIES)};
-  out.insert(out.end(), screen::SYSTEM_IMAGE_COLOURS.begin(), screen::SYSTEM_IMAGE_COLOURS.end());
+  std::vector<uint8_t> out;
+  out.reserve(screen::IMAGE_HEADER_BYTES + screen::COLOUR_TABLE_ENTRIES + 2 * screen::PLANE_HEADER_BYTES +
+              image.characters.size() + image.colours.size());
+  out.push_back(static_cast<uint8_t>(image.defaultRow));
+  out.push_back(static_cast<uint8_t>(image.defaultColumn));
+  out.push_back(static_cast<uint8_t>(image.width));
+  out.push_back(static_cast<uint8_t>(image.height));
+  out.push_back(static_cast<uint8_t>(screen::COLOUR_TABLE_ENTRIES));
+  for (uint8_t colour : screen::SYSTEM_IMAGE_COLOURS) out.push_back(colour);
   AppendPlane(out, screen::PLANE_MARKER_RUNS, PackMarkerRuns(image.characters, 0));
   AppendPlane(out, screen::PLANE_BYTE_RUNS, PackByteRuns(image.colours));
   return out;
