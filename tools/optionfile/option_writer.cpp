@@ -182,8 +182,11 @@ std::optional<OptionDefinitions> ParseOptionDefinitions(std::string_view text, s
       if (!taken.insert({view, r}).second) return fail("record " + std::to_string(r) + " is defined twice");
     }
     definition.meaning = columns[5];
+    // A default in double quotes keeps the blanks inside them.
+    std::string_view value = columns[4];
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     std::string why;
-    if (!SetValues(definition, columns[4], why)) return fail(definition.name + ": " + why);
+    if (!SetValues(definition, value, why)) return fail(definition.name + ": " + why);
     definitions.push_back(std::move(definition));
   }
   return definitions;
