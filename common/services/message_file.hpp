@@ -1,5 +1,5 @@
 #pragma once
-// The message file loader: the program's message file (message k on line k) read in one piece
+// The message file loader: the program's message file (message k on line k) read whole
 // into memory and split into `MessageTable`. Calling order (the program shell): test that the
 // file exists and holds at least 200 bytes, `CountFileLines`, size the table to the count,
 // `LoadLinesIntoArray`.
