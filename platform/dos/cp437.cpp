@@ -88,6 +88,12 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out, char32_t* badChar) {
       if ((next & 0xC0) != 0x80) { if (badChar) *badChar = 0xFFFD; return false; }
       ch = (ch << 6) | (next & 0x3F);
     }
+    // Overlong forms, surrogates and values beyond Unicode are broken UTF-8.
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (ch < kLeast[extra] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
+      if (badChar) *badChar = 0xFFFD;
+      return false;
+    }
     i += extra + 1;
     const auto byte = UnicodeToCp437(ch);
     if (!byte) { if (badChar) *badChar = ch; return false; }

@@ -29,6 +29,8 @@ TEST(Cp437, Utf8RoundTripAndRefusal) {
   EXPECT_FALSE(Utf8ToCp437("a\xC3", out, &bad));  // cut in the middle of a character
   EXPECT_EQ(bad, 0xFFFDu);
   EXPECT_FALSE(Utf8ToCp437("\xFF", out, &bad));
+  EXPECT_FALSE(Utf8ToCp437("\xC0\x80", out, &bad));      // overlong NUL
+  EXPECT_FALSE(Utf8ToCp437("\xED\xA0\x80", out, &bad));  // a surrogate
 }
 
 }  // namespace
