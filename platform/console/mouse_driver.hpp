@@ -5,6 +5,7 @@
 // on pixels and cell sizes holds unchanged. The console feeds it with the terminal's mouse
 // events; without a terminal mouse it is "not installed".
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ov::platform {
@@ -51,7 +52,10 @@ class MouseDriver {
   }
 
   // Fed by the console. Positions are text cells, 1-based.
+  // The cell is brought inside 25 x 80 first: a far-off cell must not wrap the 16-bit pixel value.
   void MoveToCell(int row, int column) {
+    row = row < 1 ? 1 : (row > 25 ? 25 : row);
+    column = column < 1 ? 1 : (column > 80 ? 80 : column);
     SetPosition(static_cast<int16_t>((column - 1) * 8), static_cast<int16_t>((row - 1) * 8));
   }
   void Press(int button) {

@@ -293,7 +293,10 @@ class TerminalConsole final : public Console {
     struct sigaction action{};
     sigemptyset(&action.sa_mask);
     action.sa_handler = OnFatalSignal;
-    for (int signal : FATAL_SIGNALS) ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < FATAL_SIGNALS.size(); ++i) {
+      // A signal the program was started to ignore (nohup) stays ignored.
+      if (savedActions_[i].sa_handler != SIG_IGN) ::sigaction(FATAL_SIGNALS[i], &action, nullptr);
+    }
     action.sa_handler = OnWindowChange;
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &action, nullptr);
@@ -412,9 +415,7 @@ class TerminalConsole final : public Console {
     int16_t x = 0, y = 0, buttons = 0;
     mouse_.GetPositionAndButtons(x, y, buttons);
     if (report.action == MouseReport::Action::Motion && buttons == 0) return false;  // hovering
-    const int row = report.row < SCREEN_ROWS ? report.row : SCREEN_ROWS;
-    const int column = report.column < SCREEN_COLUMNS ? report.column : SCREEN_COLUMNS;
-    mouse_.MoveToCell(row, column);
+    mouse_.MoveToCell(report.row, report.column);  // a cell beyond 25 x 80 counts as the edge
     if (report.action == MouseReport::Action::Press) {
       mouse_.Press(report.button);
     } else if (report.action == MouseReport::Action::Release) {

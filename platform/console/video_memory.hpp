@@ -2,6 +2,7 @@
 // The PC's text-mode video memory and the BIOS values the programs read, held in memory.
 // The consoles show the visible page; the screen library and the text layer write the pages.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
