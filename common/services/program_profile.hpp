@@ -1,0 +1,21 @@
+#pragma once
+// What differs between the five programs' shells: filled once per program, read by the shell
+// and the common services.
+#include <string>
+
+namespace ov {
+
+enum class ProgramId { Roster5, Sheets5, Ovnew, Forbear5, Branch5 };
+
+struct ProgramProfile {
+  ProgramId id = ProgramId::Forbear5;
+  std::string name;             // "SHEETS5"
+  std::string messageFileName;  // "VAZIRURI.RIZ"
+  // Message numbers of this program's file that the shared modules read.
+  int deletedMarkerMessage = 56;
+  int maleLetterMessage = 0;
+  int femaleLetterMessage = 0;
+  int monthMessage = 45;
+};
+
+}  // namespace ov
