@@ -13,7 +13,7 @@
 //                     Up  Down  Left  Right  Home  End  PgUp  PgDn  Ins  Del
 //                     F1-F12  Shift-F1-F12  Ctrl-F1-F12  Alt-F1-F12
 //                     Alt-A-Alt-Z  Alt-0-Alt-9  Alt--  Alt-=  Ctrl-A-Ctrl-Z
-//                     Ctrl-Left  Ctrl-Right  Ctrl-Home  Ctrl-End  Ctrl-PgUp  Ctrl-PgDn
+//                     Ctrl-Left  Ctrl-Right  Ctrl-Home  Ctrl-End  Ctrl-PgUp  Ctrl-PgDn  Ctrl-Enter
 //                   or one character: {a}, { }.
 //   {Click r c}     the mouse: the pointer moves to row r (1-25), column c (1-80) and the left
 //   {Click r c right}  (right, middle) button goes down; it comes up when the program next
@@ -28,19 +28,22 @@
 //                   lines of 80 attributes, 2 hex digits each. The header is
 //                   "--- screen N, cursor R,C ---" (or "cursor hidden"), N counting from 1.
 //   {Date mm-dd-yyyy}    fixes today's date (default: the real date).
-//   {LPT1 hh}       fixes the status register of printer port 1 (2, 3) to the hex byte hh
-//   {LPT1 ready}    (7F busy and paper out, DF ready ...); "ready" is DF; "device" lets the
-//   {LPT1 device}   printer device decide again (ready when its file can be written); "none"
-//   {LPT1 none}     takes the port out of the BIOS port table.
+//   {LPT1 hh}       fixes the status register of printer port 1 (LPT2, LPT3 likewise) to the
+//                   hex byte hh: DF ready, 5F busy, 7F busy and out of paper, ...
+//   {LPT1 ready}    the same as {LPT1 DF}.
+//   {LPT1 device}   the printer device decides again (ready when its file can be written).
+//   {LPT1 none}     takes the port out of the BIOS port table (no such printer).
 // Tokens that are not keys take effect when the program reaches them, that is when it reads the
 // key after them (for a typed-ahead key, when a poll takes it); those in front of the first key
-// take effect at the start of the run, before the program reads anything. Those after the last
-// key take effect when the run ends. An unknown token, a bad argument or a "{" without "}" is an
-// error naming the line; the run does not start.
+// take effect at the start of the run, before the program reads anything; those after the last
+// key when the run ends. A run that ends with keys unread leaves them (and the tokens among them)
+// and says on standard error how many there were. An unknown token, a bad argument or a "{"
+// without "}" on its line is an error naming the line; the run does not start (status
+// SCRIPT_ERROR).
 // When the program waits for a key after the last one, the script console writes the screen
 // (its header ends in ", script used up"), says so on standard error and ends the run with
 // status SCRIPT_USED_UP; it does the same when the program keeps polling for a typed-ahead key
-// that the script does not hold.
+// that the script does not hold (ScriptConsole::POLL_LIMIT polls in a row).
 #include <cstdint>
 #include <optional>
 #include <string>
