@@ -64,7 +64,9 @@ TEST(MessageFiles, TextsTheProgramsCompareOrCount) {
     const char* text;
   };
   const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const std::string marker = "*DELETED* ";  // ten characters: the first ten of a full name
+  // Padded to ten characters when compared with the first ten of a full name; typed as it
+  // stands to accept SHEETS5's create offer.
+  const std::string marker = "*DELETED*";
   const Expect cases[] = {
       {"LANGUAGE.OVC", 50, months.c_str()}, {"VAZIRURI.RIZ", 51, months.c_str()},
       {"LANGUAGE.OVN", 50, months.c_str()}, {"LANGUAGE.OVA", 45, months.c_str()},
