@@ -3,6 +3,8 @@
 // and the common services.
 #include <string>
 
+#include "common/services/report_output_profile.hpp"
+
 namespace ov {
 
 enum class ProgramId { Roster5, Sheets5, Ovnew, Forbear5, Branch5 };
@@ -16,6 +18,8 @@ struct ProgramProfile {
   int maleLetterMessage = 0;
   int femaleLetterMessage = 0;
   int monthMessage = 45;
+  // The file-name question, page lengths of files, printer codes and printer device.
+  ReportOutputProfile reportOutput;
 };
 
 }  // namespace ov
