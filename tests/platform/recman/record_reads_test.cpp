@@ -329,6 +329,102 @@ TEST_F(RecordReadsTest, MailSortKeyComparesBytes) {
   EXPECT_EQ(KeyNumber(record), 1u);
 }
 
+// A file stores key 0 as the row id when it is unique and at most 4 bytes long, and as a key
+// column otherwise; both layouts must read alike.
+TEST_F(RecordReadsTest, BothFileLayoutsKeepKeyOrderAndInsertionOrder) {
+  struct Layout {
+    const char* name;
+    uint16_t keyZeroFlags;
+    std::vector<std::string> walk0, walk1, walk2;  // labels in key order
+    std::string last0, last1, last2;
+  };
+  const Layout layouts[] = {
+      {"key 0 unique", 0x000, {"r2", "r1", "r4", "r3"}, {"r3", "r1", "r2", "r4"}, {"r1", "r4", "r3"}, "r3", "r4", "r3"},
+      {"key 0 with duplicates", 0x001, {"r2", "r1", "r5", "r4", "r3"}, {"r3", "r1", "r2", "r4", "r5"},
+       {"r1", "r4", "r3", "r5"}, "r3", "r5", "r5"},
+  };
+  // Record: key 0 (4 bytes), key 1 (6 bytes, case folded, duplicates), key 2 (2 bytes, null
+  // when blank), then a 2-byte label.
+  auto record = [](const std::string& number, const std::string& name, const std::string& code,
+                   const std::string& label) { return number + name + code + label; };
+  const std::string records[] = {
+      record(std::string("\0\0\0\x05", 4), "smith ", "AA", "r1"),
+      record(std::string("\0\0\0\x03", 4), "SMITH ", "  ", "r2"),
+      record(std::string("\0\0\x01\x00", 4), "adams ", "BB", "r3"),
+      record(std::string("\0\0\0\xFF", 4), "Smith ", "AB", "r4"),
+      record(std::string("\0\0\0\x05", 4), "zed   ", "CC", "r5"),
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const std::string name = layout.keyZeroFlags == 0 ? "UNIQUE.DT5" : "DUPS.DT5";
+    FileSession file(manager_);
+    ASSERT_EQ(file.Create(name, CreateBuffer(14, 0, {{1, 4, layout.keyZeroFlags}, {5, 6, 0x23}, {11, 2, 0x0B, ' '}},
+                                             true)),
+              STATUS_OK);
+    ASSERT_EQ(file.Open(name), STATUS_OK);
+    for (const std::string& r : records)
+      EXPECT_EQ(file.Insert(r), layout.walk0.size() == 5 || r.substr(12) != "r5" ? STATUS_OK : STATUS_DUPLICATE_KEY);
+
+    const std::vector<std::string>* walks[] = {&layout.walk0, &layout.walk1, &layout.walk2};
+    const std::string lasts[] = {layout.last0, layout.last1, layout.last2};
+    for (int16_t keyNumber = 0; keyNumber < 3; ++keyNumber) {
+      const std::vector<std::string>& walk = *walks[keyNumber];
+      std::string key(10, ' '), got;
+      ASSERT_EQ(file.Read(OP_GET_LAST, keyNumber, key, got, 14), STATUS_OK);
+      EXPECT_EQ(got.substr(12), lasts[keyNumber]) << "key " << keyNumber;
+      // From every place on the path: save it, walk on to the end, come back by Get Direct
+      // and walk on again.
+      for (size_t at = 0; at < walk.size(); ++at) {
+        ASSERT_EQ(file.Read(OP_GET_FIRST, keyNumber, key, got, 14), STATUS_OK);
+        std::vector<std::string> seen{got.substr(12)};
+        for (size_t i = 0; i < at; ++i) {
+          ASSERT_EQ(file.Read(OP_GET_NEXT, keyNumber, key, got, 14), STATUS_OK);
+          seen.push_back(got.substr(12));
+        }
+        std::string position(14, ' ');
+        uint16_t length = 14;
+        ASSERT_EQ(file.Call(OP_GET_POSITION, position, length, key, keyNumber), STATUS_OK);
+        while (file.Read(OP_GET_NEXT, keyNumber, key, got, 14) == STATUS_OK) seen.push_back(got.substr(12));
+        EXPECT_EQ(seen, walk) << "key " << keyNumber;
+        std::vector<std::string> rest;
+        for (int16_t status = file.Read(OP_GET_DIRECT, keyNumber, key, position, 14); status == STATUS_OK;
+             status = file.Read(OP_GET_NEXT, keyNumber, key, position, 14))
+          rest.push_back(position.substr(12));
+        EXPECT_EQ(rest, std::vector<std::string>(walk.begin() + static_cast<long>(at), walk.end()))
+            << "key " << keyNumber << " from entry " << at;
+      }
+    }
+    std::string key = "SMITH ", got;
+    ASSERT_EQ(file.Read(OP_GET_EQUAL, 1, key, got, 14), STATUS_OK);
+    EXPECT_EQ(got.substr(12), "r1");
+    EXPECT_EQ(key, "smith ");
+  }
+}
+
+TEST_F(RecordReadsTest, InsertsDuringAWalkAreKeptAndSeenAfterTheCurrentRecord) {
+  Add(Person(1, "A", "Anna"));
+  Add(Person(2, "C", "Carl"));
+  Add(Person(3, "E", "Erik"));
+  std::string key(40, ' '), record;
+  ASSERT_EQ(persons_.Read(OP_GET_FIRST, 2, key, record, PERSON), STATUS_OK);
+  ASSERT_EQ(persons_.Read(OP_GET_NEXT, 2, key, record, PERSON), STATUS_OK);
+  ASSERT_EQ(KeyNumber(record), 2u);
+  Add(Person(4, "B", "Bo"));     // before the current record
+  Add(Person(5, "D", "Dan"));    // after it
+  Add(Person(6, "C", "Carl"));   // its duplicate, inserted later
+
+  // Another manager sees the inserts at once: the walk holds back no commit.
+  RecordManager reader(Access::ReadOnly);
+  FileSession other(reader);
+  ASSERT_EQ(other.Open("OVPERSON.DT5"), STATUS_OK);
+  std::string number = NumberKey(6), found;
+  EXPECT_EQ(other.Read(OP_GET_EQUAL, 0, number, found, PERSON), STATUS_OK);
+
+  std::vector<uint32_t> rest;
+  while (persons_.Read(OP_GET_NEXT, 2, key, record, PERSON) == STATUS_OK) rest.push_back(KeyNumber(record));
+  EXPECT_EQ(rest, (std::vector<uint32_t>{6, 5, 3}));
+}
+
 TEST_F(RecordReadsTest, TransactionsKeepInsertsTogetherOrNotAtAll) {
   ASSERT_EQ(persons_.Simple(OP_BEGIN_TRANSACTION), STATUS_OK);
   EXPECT_EQ(persons_.Simple(OP_BEGIN_TRANSACTION), STATUS_INVALID_OPERATION);
