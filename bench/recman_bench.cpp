@@ -45,7 +45,9 @@ std::string PersonCreateBuffer() {
     PutWord(out, 20 + 16 * k, keys[k].flags);
     out[27 + 16 * k] = keys[k].nullValue;
   }
-  out += "\xAC" "ORVANDEL";
+  out +=
+      "\xAC"
+      "ORVANDEL";
   for (int i = 0; i < 256; ++i) out += static_cast<char>(i >= 'a' && i <= 'z' ? i - 32 : i);
   return out;
 }
@@ -68,9 +70,9 @@ std::string Upper(std::string text) {
 
 // Invented names from syllables, repeatable, with many shared surnames as in a real family file.
 std::string MakeWord(std::mt19937& random, int syllables) {
-  static constexpr std::array<const char*, 20> kSyllables = {"an", "ber", "dal", "e",  "gor", "han", "is",
-                                                             "ka", "lin", "mo",  "nor", "ol", "per", "ra",
-                                                             "sen", "ta", "ul",  "ve", "wi", "\x94r"};
+  static constexpr std::array<const char*, 20> kSyllables = {"an",  "ber", "dal", "e",   "gor", "han",  "is",
+                                                             "ka",  "lin", "mo",  "nor", "ol",  "per",  "ra",
+                                                             "sen", "ta",  "ul",  "ve",  "wi",  "\x94r"};
   std::string word;
   for (int i = 0; i < syllables; ++i) word += kSyllables[random() % kSyllables.size()];
   word[0] = static_cast<char>(word[0] >= 'a' && word[0] <= 'z' ? word[0] - 32 : word[0]);

@@ -25,15 +25,13 @@ int16_t CheckFileSpec(const FileSpec& spec) {
   bool needsSequence = false;
   for (const KeySpec& key : spec.keys) {
     if ((key.flags & ~KEY_KNOWN_FLAGS) != 0) return STATUS_CREATE_FAILED;
-    if ((key.flags & KEY_EXTENDED_TYPE) != 0 && key.extendedType != EXTENDED_TYPE_STRING)
-      return STATUS_CREATE_FAILED;
+    if ((key.flags & KEY_EXTENDED_TYPE) != 0 && key.extendedType != EXTENDED_TYPE_STRING) return STATUS_CREATE_FAILED;
     if (key.position < 1 || key.length < 1 || key.length > MAX_KEY_LENGTH) return STATUS_CREATE_FAILED;
     if (static_cast<uint32_t>(key.position) - 1 + key.length > spec.recordLength) return STATUS_CREATE_FAILED;
     needsSequence = needsSequence || key.UsesAlternateSequence();
   }
   if (needsSequence && !spec.collatingSequence) return STATUS_CREATE_FAILED;
-  if (spec.collatingSequence && (*spec.collatingSequence)[0] != COLLATING_SEQUENCE_MARK)
-    return STATUS_CREATE_FAILED;
+  if (spec.collatingSequence && (*spec.collatingSequence)[0] != COLLATING_SEQUENCE_MARK) return STATUS_CREATE_FAILED;
   return STATUS_OK;
 }
 

@@ -44,8 +44,8 @@ int OpenConnection(const fs::path& host, int flags, Connection& connection) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(host, ec);
   if (ec) return SQLITE_CANTOPEN;
-  int rc = sqlite3_open_v2(absolute.c_str(), &connection.db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(absolute.c_str(), &connection.db_, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
   if (rc != SQLITE_OK) return rc;
   int applied = 0;
   rc = sqlite3_db_config(connection.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &applied);
@@ -189,13 +189,26 @@ sqlite3_stmt* RecordFile::KeyQuery(int key, Query query) {
   std::string sql = "SELECT id, " + tie + ", data, " + column + " FROM ov_record WHERE ";
   // All but Get Last run on as cursors: their further rows are the records that follow.
   switch (query) {
-    case EQUAL: sql += column + " = ?1" + (duplicates ? " ORDER BY " + tie : std::string()); break;
-    case GREATER_OR_EQUAL: sql += column + " >= ?1 ORDER BY " + up; break;
-    case FIRST: sql += column + " IS NOT NULL ORDER BY " + up; break;
-    case LAST: sql += column + " IS NOT NULL ORDER BY " + down + " LIMIT 1"; break;
-    case NEXT_SAME: sql += column + " = ?1 AND " + tie + " > ?2 ORDER BY " + tie; break;
-    case NEXT_GREATER: sql += column + " > ?1 ORDER BY " + up; break;
-    case QUERY_KINDS: return nullptr;
+    case EQUAL:
+      sql += column + " = ?1" + (duplicates ? " ORDER BY " + tie : std::string());
+      break;
+    case GREATER_OR_EQUAL:
+      sql += column + " >= ?1 ORDER BY " + up;
+      break;
+    case FIRST:
+      sql += column + " IS NOT NULL ORDER BY " + up;
+      break;
+    case LAST:
+      sql += column + " IS NOT NULL ORDER BY " + down + " LIMIT 1";
+      break;
+    case NEXT_SAME:
+      sql += column + " = ?1 AND " + tie + " > ?2 ORDER BY " + tie;
+      break;
+    case NEXT_GREATER:
+      sql += column + " > ?1 ORDER BY " + up;
+      break;
+    case QUERY_KINDS:
+      return nullptr;
   }
   return Prepared(statement, sql);
 }
@@ -244,7 +257,8 @@ int16_t RecordFile::CheckRow(sqlite3_stmt* stmt, int keyColumn, int key, bool& o
   const int type = sqlite3_column_type(stmt, keyColumn);
   if (!onPath) return type == SQLITE_NULL ? STATUS_OK : STATUS_IO_ERROR;
   if (key == 0 && rowIdKey_)
-    return type == SQLITE_INTEGER && static_cast<uint64_t>(sqlite3_column_int64(stmt, keyColumn)) == RowIdOf(rowKey_.data())
+    return type == SQLITE_INTEGER &&
+                   static_cast<uint64_t>(sqlite3_column_int64(stmt, keyColumn)) == RowIdOf(rowKey_.data())
                ? STATUS_OK
                : STATUS_IO_ERROR;
   if (type != SQLITE_BLOB) return STATUS_IO_ERROR;
@@ -275,8 +289,8 @@ void RecordFile::DropCursor() {
   cursor_ = nullptr;
 }
 
-RecordFile::Fetched RecordFile::Fetch(sqlite3_stmt* stmt, int key, int keyColumn, Cursor cursor,
-                                      std::span<char> data, uint16_t& dataLength, std::span<char> keyBuffer) {
+RecordFile::Fetched RecordFile::Fetch(sqlite3_stmt* stmt, int key, int keyColumn, Cursor cursor, std::span<char> data,
+                                      uint16_t& dataLength, std::span<char> keyBuffer) {
   if (stmt == nullptr) return Fetched::Failed;
   const int rc = sqlite3_step(stmt);
   Fetched fetched = rc == SQLITE_DONE ? Fetched::NoRow : Fetched::Failed;
@@ -308,8 +322,8 @@ int16_t RecordFile::ReadNext(const KeySpec& key, int16_t keyNumber, std::span<ch
     // The search that found the current record goes on where it stopped.
     sqlite3_stmt* stmt = std::exchange(cursor_, nullptr);
     toEnd = cursorToEnd_;
-    fetched = Fetch(stmt, keyNumber, KEY_COLUMN, toEnd ? Cursor::ToEnd : Cursor::Duplicates, data, dataLength,
-                    keyBuffer);
+    fetched =
+        Fetch(stmt, keyNumber, KEY_COLUMN, toEnd ? Cursor::ToEnd : Cursor::Duplicates, data, dataLength, keyBuffer);
   } else if (key.Duplicates()) {
     // The rest of the current key's duplicates first, in insertion order.
     std::memcpy(searchKey_.data(), position_.value.data(), key.length);

@@ -63,8 +63,8 @@ class RecordFile {
   int16_t CheckRow(sqlite3_stmt* stmt, int keyColumn, int key, bool& onPath);
   // Steps `stmt` once; a row is checked and, when it is on the key's path, taken, and the
   // statement kept as the cursor when `cursor` says so (else it is reset).
-  Fetched Fetch(sqlite3_stmt* stmt, int key, int keyColumn, Cursor cursor, std::span<char> data,
-                uint16_t& dataLength, std::span<char> keyBuffer);
+  Fetched Fetch(sqlite3_stmt* stmt, int key, int keyColumn, Cursor cursor, std::span<char> data, uint16_t& dataLength,
+                std::span<char> keyBuffer);
   int16_t ReadNext(const KeySpec& key, int16_t keyNumber, std::span<char> data, uint16_t& dataLength,
                    std::span<char> keyBuffer);
   void DropCursor();
@@ -96,8 +96,8 @@ class RecordFile {
   struct Position {
     bool valid = false;
     int key = 0;
-    int64_t id = 0;   // the row id: the position Get Position gives
-    int64_t tie = 0;  // the insertion order among the key's duplicates
+    int64_t id = 0;                                     // the row id: the position Get Position gives
+    int64_t tie = 0;                                    // the insertion order among the key's duplicates
     std::array<unsigned char, MAX_KEY_LENGTH> value{};  // the key's folded bytes
   };
   Position position_;

@@ -106,7 +106,8 @@ struct RecordManager::Impl {
 
   int16_t Create(std::span<const char> dataBuffer, uint16_t dataLength, std::span<const char> keyBuffer) {
     FileSpec spec;
-    const int16_t parsed = detail::ParseCreateBuffer(dataBuffer.first(std::min<size_t>(dataLength, dataBuffer.size())), spec);
+    const int16_t parsed =
+        detail::ParseCreateBuffer(dataBuffer.first(std::min<size_t>(dataLength, dataBuffer.size())), spec);
     if (parsed != STATUS_OK) return parsed;
     const std::string_view name = FileName(keyBuffer);
     if (name.empty()) return STATUS_CREATE_FAILED;

@@ -21,8 +21,7 @@ const SchemaEntry KEY_TABLE{
 }  // namespace
 
 bool KeyZeroIsRowId(const FileSpec& spec) {
-  return !spec.keys.empty() && !spec.keys[0].Duplicates() && !spec.keys[0].HasNullValue() &&
-         spec.keys[0].length <= 4;
+  return !spec.keys.empty() && !spec.keys[0].Duplicates() && !spec.keys[0].HasNullValue() && spec.keys[0].length <= 4;
 }
 
 std::string KeyColumn(const FileSpec& spec, size_t k) {
@@ -57,7 +56,6 @@ std::vector<SchemaEntry> ExpectedSchema(const FileSpec& spec) {
 
 int16_t FailureStatus(int rc) { return (rc & 0xFF) == SQLITE_NOTADB ? STATUS_NOT_A_RECORD_FILE : STATUS_IO_ERROR; }
 
-
 namespace {
 
 // The one integer a pragma or a count answers.
@@ -79,15 +77,16 @@ int QueryInteger(sqlite3* db, const char* sql, int64_t& value) {
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
   const unsigned char* text = sqlite3_column_text(stmt, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
-              : std::string();
+  return text
+             ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+             : std::string();
 }
 
 // Reads the schema table: 0, or the SQLite failure. Stops after `limit` rows.
 int ReadSchema(sqlite3* db, size_t limit, std::vector<SchemaEntry>& schema) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name", -1, &stmt,
-                              nullptr);
+  int rc =
+      sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name", -1, &stmt, nullptr);
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
     rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW) break;
@@ -180,7 +179,9 @@ int16_t CheckFile(sqlite3* db, FileSpec& spec) {
   std::vector<SchemaEntry> schema;
   rc = ReadSchema(db, 4 + MAX_KEYS, schema);
   if (rc != SQLITE_OK) return FailureStatus(rc);
-  auto has = [&schema](const SchemaEntry& entry) { return std::find(schema.begin(), schema.end(), entry) != schema.end(); };
+  auto has = [&schema](const SchemaEntry& entry) {
+    return std::find(schema.begin(), schema.end(), entry) != schema.end();
+  };
   if (!has(FILE_TABLE) || !has(KEY_TABLE)) return STATUS_NOT_A_RECORD_FILE;
   const int16_t status = ReadFileSpec(db, spec);
   if (status != STATUS_OK) return status;

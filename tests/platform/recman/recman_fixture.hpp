@@ -21,7 +21,9 @@ struct KeyDef {
 // The 265-byte alternate collating sequence: ACh, an 8-character name, a table that turns
 // a-z into A-Z and keeps every other byte.
 inline std::string AlternateSequence() {
-  std::string sequence = "\xAC" "ORVANDEL";
+  std::string sequence =
+      "\xAC"
+      "ORVANDEL";
   for (int i = 0; i < 256; ++i) sequence += static_cast<char>(i >= 'a' && i <= 'z' ? i - 32 : i);
   return sequence;
 }
@@ -100,8 +102,7 @@ class FileSession {
  public:
   explicit FileSession(RecordManager& manager) : manager_(manager) { block.fill(' '); }
 
-  int16_t Call(int16_t operation, std::span<char> data, uint16_t& dataLength, std::span<char> key,
-               int16_t keyNumber) {
+  int16_t Call(int16_t operation, std::span<char> data, uint16_t& dataLength, std::span<char> key, int16_t keyNumber) {
     int16_t status = -1;
     manager_.BtrieveCall(operation, status, block, data, dataLength, key, keyNumber);
     return status;

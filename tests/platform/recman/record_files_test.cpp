@@ -90,7 +90,7 @@ TEST_F(RecordFilesTest, TheFiveFilesAreCreatedAsSpecified) {
     uint16_t recordLength, keys;
   };
   const Row rows[] = {
-      {"OVPERSON.DT5", PersonCreateBuffer(), 992, 4}, {"OVMARR.DT5", MarriageCreateBuffer(), 242, 1},
+      {"OVPERSON.DT5", PersonCreateBuffer(), 992, 4},  {"OVMARR.DT5", MarriageCreateBuffer(), 242, 1},
       {"OVLOCATE.DT5", LocationCreateBuffer(), 47, 2}, {"OVSOURCE.DT5", SourceCreateBuffer(), 241, 2},
       {"OVMAIL.DT5", MailCreateBuffer(), 265, 2},
   };
@@ -178,10 +178,8 @@ TEST_F(RecordFilesTest, CreateNeverReplacesAFile) {
     int16_t expected;
   };
   const Row rows[] = {
-      {"DATA\\OVPERSON.DT5", STATUS_FILE_ALREADY_EXISTS},
-      {"data\\ovperson.dt5", STATUS_FILE_ALREADY_EXISTS},
-      {"DATA\\OTHER.DT5", STATUS_FILE_ALREADY_EXISTS},
-      {"DATA\\LINK.DT5", STATUS_FILE_ALREADY_EXISTS},
+      {"DATA\\OVPERSON.DT5", STATUS_FILE_ALREADY_EXISTS}, {"data\\ovperson.dt5", STATUS_FILE_ALREADY_EXISTS},
+      {"DATA\\OTHER.DT5", STATUS_FILE_ALREADY_EXISTS},    {"DATA\\LINK.DT5", STATUS_FILE_ALREADY_EXISTS},
       {"NODIR\\OVPERSON.DT5", STATUS_CREATE_FAILED},
   };
   for (const Row& r : rows) EXPECT_EQ(file.Create(r.name, PersonCreateBuffer()), r.expected) << r.name;
@@ -391,12 +389,15 @@ TEST_F(RecordFilesTest, PositionBlocksNameOnlyOpenFilesOfTheirManager) {
   PositionBlock truncatedMagic = mine.block;
   truncatedMagic[0] = 'X';
   const std::pair<const char*, PositionBlock> rows[] = {
-      {"blanks", blanks},           {"garbage", garbage},       {"a closed file's block", stale},
-      {"another manager's block", theirs.block}, {"a broken magic", truncatedMagic},
+      {"blanks", blanks},
+      {"garbage", garbage},
+      {"a closed file's block", stale},
+      {"another manager's block", theirs.block},
+      {"a broken magic", truncatedMagic},
   };
   for (const auto& [what, block] : rows) {
-    for (int16_t operation : {OP_GET_EQUAL, OP_GET_NEXT, OP_GET_FIRST, OP_STAT, OP_GET_POSITION, OP_GET_DIRECT,
-                              OP_INSERT, OP_CLOSE}) {
+    for (int16_t operation :
+         {OP_GET_EQUAL, OP_GET_NEXT, OP_GET_FIRST, OP_STAT, OP_GET_POSITION, OP_GET_DIRECT, OP_INSERT, OP_CLOSE}) {
       FileSession file(manager);
       file.block = block;
       std::string key = NumberKey(1), record(PERSON, ' ');

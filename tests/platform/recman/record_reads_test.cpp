@@ -57,10 +57,10 @@ TEST_F(RecordReadsTest, NamesFoldOnlyAToZAndDuplicatesKeepInsertionOrder) {
     const char* name;
   };
   const Row rows[] = {
-      {1, "Zoe"}, {2, "anna berg"}, {3, "_under"}, {4, "ANNA BERG"}, {5, "Anna Berg"},
-      {6, "\x90mile"},  // code page 437 capital E acute: above Z, kept as it is
-      {7, "\x82mile"},  // small e acute: not folded, so after the capital one
-      {8, "zed"},       {9, "Zed"},     {10, "[bracket"},
+      {1, "Zoe"},       {2, "anna berg"}, {3, "_under"},
+      {4, "ANNA BERG"}, {5, "Anna Berg"}, {6, "\x90mile"},  // code page 437 capital E acute: above Z, kept as it is
+      {7, "\x82mile"},                                      // small e acute: not folded, so after the capital one
+      {8, "zed"},       {9, "Zed"},       {10, "[bracket"},
   };
   for (const Row& r : rows) Add(Person(r.number, "X", r.name));
   // "[" (5Bh) and "_" (5Fh) sort after "Z" (5Ah) because only a-z fold.
@@ -265,16 +265,16 @@ TEST_F(RecordReadsTest, BuffersAreWrittenOnlyWithinTheirSizes) {
 
   // A key buffer shorter than the key: the read cuts the key to it.
   std::vector<char> keyRoom(12, '#');
-  ASSERT_EQ(persons_.Call(OP_GET_FIRST, std::span<char>(data.data(), PERSON), length,
-                          std::span<char>(keyRoom.data(), 4), 2),
-            STATUS_OK);
+  ASSERT_EQ(
+      persons_.Call(OP_GET_FIRST, std::span<char>(data.data(), PERSON), length, std::span<char>(keyRoom.data(), 4), 2),
+      STATUS_OK);
   EXPECT_EQ(std::string(keyRoom.begin(), keyRoom.end()), "Anna########");
   EXPECT_EQ(std::string(data.begin() + PERSON, data.end()), std::string(8, '#'));
   EXPECT_EQ(length, PERSON);
   // A search key shorter than the key cannot be searched for.
-  EXPECT_EQ(persons_.Call(OP_GET_EQUAL, std::span<char>(data.data(), PERSON), length,
-                          std::span<char>(keyRoom.data(), 9), 1),
-            STATUS_KEY_BUFFER_TOO_SHORT);
+  EXPECT_EQ(
+      persons_.Call(OP_GET_EQUAL, std::span<char>(data.data(), PERSON), length, std::span<char>(keyRoom.data(), 9), 1),
+      STATUS_KEY_BUFFER_TOO_SHORT);
 
   // Not found leaves the data buffer as it was.
   std::string record(PERSON, '#');
@@ -287,9 +287,7 @@ TEST_F(RecordReadsTest, InsertKeepsUniqueKeysUnique) {
   FileSession locations(manager_);
   ASSERT_EQ(locations.Create("OVLOCATE.DT5", LocationCreateBuffer()), STATUS_OK);
   ASSERT_EQ(locations.Open("OVLOCATE.DT5"), STATUS_OK);
-  auto place = [](uint32_t n, const std::string& name) {
-    return NumberKey(n) + Padded(name, 40) + "   ";
-  };
+  auto place = [](uint32_t n, const std::string& name) { return NumberKey(n) + Padded(name, 40) + "   "; };
   struct Row {
     std::string record;
     int16_t expected;
@@ -340,8 +338,14 @@ TEST_F(RecordReadsTest, BothFileLayoutsKeepKeyOrderAndInsertionOrder) {
   };
   const Layout layouts[] = {
       {"key 0 unique", 0x000, {"r2", "r1", "r4", "r3"}, {"r3", "r1", "r2", "r4"}, {"r1", "r4", "r3"}, "r3", "r4", "r3"},
-      {"key 0 with duplicates", 0x001, {"r2", "r1", "r5", "r4", "r3"}, {"r3", "r1", "r2", "r4", "r5"},
-       {"r1", "r4", "r3", "r5"}, "r3", "r5", "r5"},
+      {"key 0 with duplicates",
+       0x001,
+       {"r2", "r1", "r5", "r4", "r3"},
+       {"r3", "r1", "r2", "r4", "r5"},
+       {"r1", "r4", "r3", "r5"},
+       "r3",
+       "r5",
+       "r5"},
   };
   // Record: key 0 (4 bytes), key 1 (6 bytes, case folded, duplicates), key 2 (2 bytes, null
   // when blank), then a 2-byte label.
@@ -358,9 +362,9 @@ TEST_F(RecordReadsTest, BothFileLayoutsKeepKeyOrderAndInsertionOrder) {
     SCOPED_TRACE(layout.name);
     const std::string name = layout.keyZeroFlags == 0 ? "UNIQUE.DT5" : "DUPS.DT5";
     FileSession file(manager_);
-    ASSERT_EQ(file.Create(name, CreateBuffer(14, 0, {{1, 4, layout.keyZeroFlags}, {5, 6, 0x23}, {11, 2, 0x0B, ' '}},
-                                             true)),
-              STATUS_OK);
+    ASSERT_EQ(
+        file.Create(name, CreateBuffer(14, 0, {{1, 4, layout.keyZeroFlags}, {5, 6, 0x23}, {11, 2, 0x0B, ' '}}, true)),
+        STATUS_OK);
     ASSERT_EQ(file.Open(name), STATUS_OK);
     for (const std::string& r : records)
       EXPECT_EQ(file.Insert(r), layout.walk0.size() == 5 || r.substr(12) != "r5" ? STATUS_OK : STATUS_DUPLICATE_KEY);
@@ -409,9 +413,9 @@ TEST_F(RecordReadsTest, InsertsDuringAWalkAreKeptAndSeenAfterTheCurrentRecord) {
   ASSERT_EQ(persons_.Read(OP_GET_FIRST, 2, key, record, PERSON), STATUS_OK);
   ASSERT_EQ(persons_.Read(OP_GET_NEXT, 2, key, record, PERSON), STATUS_OK);
   ASSERT_EQ(KeyNumber(record), 2u);
-  Add(Person(4, "B", "Bo"));     // before the current record
-  Add(Person(5, "D", "Dan"));    // after it
-  Add(Person(6, "C", "Carl"));   // its duplicate, inserted later
+  Add(Person(4, "B", "Bo"));    // before the current record
+  Add(Person(5, "D", "Dan"));   // after it
+  Add(Person(6, "C", "Carl"));  // its duplicate, inserted later
 
   // Another manager sees the inserts at once: the walk holds back no commit.
   RecordManager reader(Access::ReadOnly);
