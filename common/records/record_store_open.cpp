@@ -1,9 +1,11 @@
 // Opening, creating, closing and stopping the database: the only places where the programs
 // create or change anything in the data directory.
 #include <chrono>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/base/program_end.hpp"
@@ -21,7 +23,8 @@ using detail::ArgumentsOf;
 using detail::CallFile;
 using detail::StatusNumber;
 
-// The program ends when the record manager is not there, and the start-up could not finish.
+// Exit status of a start-up that cannot open the database: no record manager, or the offer to
+// create the files refused.
 constexpr int EXIT_NO_DATABASE = 1;
 
 constexpr int MESSAGE_CREATING = 34;
@@ -94,9 +97,9 @@ void OpenFile(RecordStore& store, RecordFile file) {
   throw ProgramEnd{EXIT_NO_DATABASE, {}};
 }
 
-// The person file is missing: true when the user accepts to create the database. A refusal
+// The person file is missing: returns when the user accepts to create the database; a refusal
 // stops the record manager and ends the program.
-bool OfferToCreate(RecordStore& store) {
+void OfferToCreate(RecordStore& store) {
   platform::TextScreen& screen = Screen(store);
   store.machine.clock().Beep();
   screen.PrintLine();
@@ -107,7 +110,7 @@ bool OfferToCreate(RecordStore& store) {
   const std::string answer = screen.LineInput(" ");
   screen.PrintLine();
   // Only the answer is upper-cased; the accepting texts of the message files are capitals.
-  if (UCase(answer) == store.messages[MESSAGE_CREATE_ANSWER]) return true;
+  if (UCase(answer) == store.messages[MESSAGE_CREATE_ANSWER]) return;
   screen.PrintLine();
   screen.PrintLine(store.messages[MESSAGE_NOT_CREATED]);
   screen.PrintLine();
@@ -124,6 +127,13 @@ void OpenAuditFile(RecordStore& store) {
   channels.Close(AUDIT_CHANNEL);
   if (channels.Open(name, files::FileMode::Random, AUDIT_CHANNEL) == files::FILE_OK) channels.Close(AUDIT_CHANNEL);
   channels.Open(name, files::FileMode::Append, AUDIT_CHANNEL);
+}
+
+// A file is there when its name leads to something that exists (a link to nothing does not).
+bool FileIsThere(const std::string& path) {
+  const dos::ResolvedPath resolved = dos::ResolvePath(path);
+  std::error_code ec;
+  return resolved.state == dos::PathState::Exists && std::filesystem::exists(resolved.host, ec);
 }
 
 }  // namespace
@@ -162,9 +172,9 @@ void CreateDatabaseFiles(RecordStore& store) {
   platform::TextScreen& screen = Screen(store);
   for (const RecordFileSpec& spec : RECORD_FILE_SPECS) {
     const std::string path = store.dataPath + std::string(spec.fileName);
-    // Mended: the offer used to create all five files, but only the person file was known to
-    // be missing; a file that exists (with its records) is left alone and nothing is said.
-    if (dos::ResolvePath(path).state == dos::PathState::Exists) continue;
+    // Mended: the offer tried to create all five files although only the person file was
+    // known to be missing; a file that is there (with its records) is left alone, unmentioned.
+    if (FileIsThere(path)) continue;
     std::vector<char> createBuffer = BuildCreateBuffer(spec.file);
     screen.Print(store.messages[MESSAGE_CREATING]);
     screen.PrintLine(path);

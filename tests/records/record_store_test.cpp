@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <span>
 #include <functional>
@@ -89,7 +90,7 @@ constexpr std::string_view FAMILY = R"({
 constexpr std::string_view EMPTY_DATABASE = R"({"persons": [], "marriages": [], "locations": [],
   "sources": [], "mail": []})";
 
-constexpr std::string_view FILE_NAMES[] = {PERSON_FILE_NAME, MARRIAGE_FILE_NAME, LOCATION_FILE_NAME,
+constexpr std::array<std::string_view, 5> FILE_NAMES = {PERSON_FILE_NAME, MARRIAGE_FILE_NAME, LOCATION_FILE_NAME,
                                            SOURCE_FILE_NAME, MAIL_FILE_NAME};
 
 // A fresh working directory, a script machine and a store over `dataPath` (a DOS path).
@@ -267,6 +268,32 @@ TEST(RecordStoreOpen, OfferCreatesOnlyTheMissingFiles) {
   ReadMarriageByNumber(run.store);
   EXPECT_EQ(run.store.btrieveStatus, 0);
   EXPECT_EQ(run.store.marriage().husbandNumber().Get(), 2);
+}
+
+// A person file name that leads nowhere (a link to nothing) cannot be created: the failure is
+// shown, the other files are still created, and the offer comes again.
+TEST(RecordStoreOpen, CreateFailureOfOneFileDoesNotStopTheOthers) {
+  StoreRun run("DATA\\", "yes{Enter}no{Enter}");
+  fs::create_directory(run.Data());
+  fs::create_symlink(run.directory.path() / "NOWHERE" / "X", run.Data() / "OVPERSON.DT5");
+  EXPECT_THROW(OpenDatabase(run.store), ProgramEnd);
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(run.Row(row));
+  EXPECT_EQ(rows[7 - 1], "Create? Type YES: yes");
+  const std::vector<std::string> creating(rows.begin() + 8, rows.begin() + 14);
+  EXPECT_EQ(creating, (std::vector<std::string>{
+                          "Creating DATA\\OVPERSON.DT5",
+                          "Error during CREATE.   STAT= 59",
+                          "Creating DATA\\OVMARR.DT5",
+                          "Creating DATA\\OVLOCATE.DT5",
+                          "Creating DATA\\OVSOURCE.DT5",
+                          "Creating DATA\\OVMAIL.DT5",
+                      }));
+  // The person file is still missing when the files are opened again.
+  EXPECT_EQ(rows[15 - 1], Space(33) + "Opening DATA\\OVPERSON.DT5");
+  EXPECT_EQ(rows[19 - 1], "Create? Type YES: no");
+  for (std::string_view name : std::span(FILE_NAMES).subspan(1)) EXPECT_TRUE(fs::is_regular_file(run.Data() / name)) << name;
+  EXPECT_EQ(run.console().beepCount(), 2);
 }
 
 TEST(RecordStoreOpen, RefusedOfferStopsTheRecordManagerAndEnds) {
