@@ -31,6 +31,16 @@ void CallFile(RecordStore& store, RecordFile file, int16_t operation, int16_t ke
                                   arguments.dataLength, arguments.keyBuffer, keyNumber);
 }
 
+void ClearBuffer(RecordStore& store, RecordFile file) {
+  switch (file) {
+    case RecordFile::Person: store.person().Clear(); break;
+    case RecordFile::Marriage: store.marriage().Clear(); break;
+    case RecordFile::Location: store.location().Clear(); break;
+    case RecordFile::Source: store.source().Clear(); break;
+    case RecordFile::Mail: store.mail().Clear(); break;
+  }
+}
+
 std::string StatusNumber(long value) { return NumberText(value) + " "; }
 
 }  // namespace detail

@@ -23,6 +23,9 @@ FileArguments ArgumentsOf(RecordStore& store, RecordFile file);
 // btrieveStatus.
 void CallFile(RecordStore& store, RecordFile file, int16_t operation, int16_t keyNumber);
 
+// Text fields blank, link fields empty (the record's own number too): the buffer holds no record.
+void ClearBuffer(RecordStore& store, RecordFile file);
+
 // A number in a diagnostic: a blank (or minus), the digits and a blank.
 std::string StatusNumber(long value);
 

@@ -58,18 +58,10 @@ platform::TextScreen& Screen(RecordStore& store) { return store.machine.screen()
 
 void Pause(RecordStore& store, int seconds) { store.machine.clock().Pause(std::chrono::seconds(seconds)); }
 
-// The buffer holds no record yet: text blank, links empty; the mail buffer gets its end mark.
+// The buffer holds no record yet; the mail buffer gets its end mark.
 void PrepareBuffer(RecordStore& store, RecordFile file) {
-  switch (file) {
-    case RecordFile::Person: store.person().Clear(); break;
-    case RecordFile::Marriage: store.marriage().Clear(); break;
-    case RecordFile::Location: store.location().Clear(); break;
-    case RecordFile::Source: store.source().Clear(); break;
-    case RecordFile::Mail:
-      store.mail().Clear();
-      store.mail().recordEndMark().Set("*");
-      break;
-  }
+  detail::ClearBuffer(store, file);
+  if (file == RecordFile::Mail) store.mail().recordEndMark().Set("*");
 }
 
 std::string FileKey(const RecordStore& store, std::string_view fileName) {

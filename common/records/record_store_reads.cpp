@@ -16,6 +16,7 @@ namespace {
 
 using detail::ArgumentsOf;
 using detail::CallFile;
+using detail::ClearBuffer;
 using detail::StatusNumber;
 
 // The number shown after "NFCB3=": the marriage buffer's file channel, which names it for
@@ -33,16 +34,6 @@ void Diagnose(RecordStore& store, bool beep, const std::string& line, int second
   if (beep) store.machine.clock().Beep();
   store.machine.screen().PrintLine(line);
   store.machine.clock().Pause(std::chrono::seconds(seconds));
-}
-
-void ClearBuffer(RecordStore& store, RecordFile file) {
-  switch (file) {
-    case RecordFile::Person: store.person().Clear(); break;
-    case RecordFile::Marriage: store.marriage().Clear(); break;
-    case RecordFile::Location: store.location().Clear(); break;
-    case RecordFile::Source: store.source().Clear(); break;
-    case RecordFile::Mail: store.mail().Clear(); break;
-  }
 }
 
 // Get Equal on key 0 with the number in recordNumberArgument. Mended: a read that found no
