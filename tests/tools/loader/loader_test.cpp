@@ -12,6 +12,7 @@
 
 #include "common/records/record_files.hpp"
 #include "platform/recman/record_manager.hpp"
+#include "tests/tools/loader/record_reading.hpp"
 
 namespace ov::tools {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ov::records;
 using namespace ov::recman;
+using loader_testing::ReadAll;
 
 // A directory of the test's own, removed afterwards.
 class LoaderTest : public ::testing::Test {
@@ -44,35 +46,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     files[fs::relative(entry.path(), dir).string()] = text.str();
   }
   return files;
-}
-
-// The records of one file on key `keyNumber`, first to last, read with the record manager.
-std::vector<std::string> ReadAll(const fs::path& dir, const RecordFileSpec& spec, int16_t keyNumber = 0) {
-  RecordManager manager(Access::ReadOnly);
-  PositionBlock block;
-  block.fill(' ');
-  std::vector<char> data(spec.recordLength);
-  uint16_t length = spec.recordLength;
-  std::string key = (dir / spec.fileName).string() + " ";
-  int16_t status = 0;
-  int16_t number = 0;
-  int16_t operation = OP_OPEN;
-  manager.BtrieveCall(operation, status, block, data, length, key, number);
-  EXPECT_EQ(status, 0) << spec.fileName;
-  std::vector<std::string> records;
-  key.assign(255, '\0');
-  for (operation = OP_GET_FIRST;; operation = OP_GET_NEXT) {
-    length = spec.recordLength;
-    number = keyNumber;
-    manager.BtrieveCall(operation, status, block, data, length, key, number);
-    if (status != 0) break;
-    EXPECT_EQ(length, spec.recordLength);
-    records.emplace_back(data.begin(), data.end());
-  }
-  EXPECT_EQ(status, STATUS_END_OF_FILE) << spec.fileName;
-  operation = OP_CLOSE;
-  manager.BtrieveCall(operation, status, block, data, length, key, number);
-  return records;
 }
 
 // Compares two records of one layout field by field, naming the field that differs.
