@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/services/report_output_profile.hpp"
+#include "common/services/shell_profile.hpp"
 
 namespace ov {
 
@@ -20,6 +21,11 @@ struct ProgramProfile {
   int monthMessage = 45;
   // The file-name question, page lengths of files, printer codes and printer device.
   ReportOutputProfile reportOutput;
+  // Start-up, end prompt and end of run.
+  ShellProfile shell;
 };
+
+// The profile of each program, filled once; lives for the whole process.
+const ProgramProfile& ProfileFor(ProgramId id);
 
 }  // namespace ov
