@@ -12,6 +12,7 @@
 #include "common/services/names.hpp"
 #include "common/services/option_file.hpp"
 #include "common/services/program_profile.hpp"
+#include "common/services/report_channel.hpp"
 #include "platform/console/machine.hpp"
 #include "platform/files/file_channels.hpp"
 
@@ -94,6 +95,10 @@ struct ProgramState {
   uint8_t normalTextAttribute = 0x07;  // colour-table entry 5
 
   // --- Report output (channel 2).
+  // Where report lines go: channel 2 on the printer, the display or a file, opened by each report
+  // for outputDestination just before it prints and left open after it (the next report closes
+  // it first). A write while it is not open is an error number, never output elsewhere.
+  ReportChannel reportChannel{channels};
   std::string reportLineEnd = "\r\n";  // lineEnd, or CR alone on the display
   int linesPerPage = 60;
   int lineCount = 0;
