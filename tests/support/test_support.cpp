@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tools/loader/loader.hpp"
+#include "tools/loader/name_search_codes.hpp"
 #include "tools/optionfile/option_writer.hpp"
 
 namespace fs = std::filesystem;
@@ -31,8 +32,12 @@ WorkingDirectory::~WorkingDirectory() {
 }
 
 void WriteDatabase(const fs::path& directory, std::string_view json) {
+  // Search codes left out of the document are derived as the programs build them.
+  std::string ruleError;
+  const std::optional<NameRules> rules = tools::LoadNameRules({}, ruleError);
+  ASSERT_TRUE(rules) << ruleError;
   tools::LoadDiagnostics diagnostics;
-  const bool ok = tools::LoadDatabase(json, directory, diagnostics);
+  const bool ok = tools::LoadDatabase(json, directory, diagnostics, tools::DeriveNameSearchCodes(*rules));
   std::string errors;
   for (const std::string& e : diagnostics.errors) errors += e + "\n";
   ASSERT_TRUE(ok) << errors;

@@ -28,7 +28,8 @@ class WorkingDirectory {
   std::filesystem::path previous_;
 };
 
-// Builds the five record files in `directory` from the loader's JSON; fails the test on error.
+// Builds the five record files in `directory` from the loader's JSON (search codes derived when
+// left out); fails the test on error.
 void WriteDatabase(const std::filesystem::path& directory, std::string_view json);
 // Writes OVOPTION.DT5 (the defaults of data/options.txt with "name=value" overrides).
 void WriteOptionFile(const std::filesystem::path& path, const std::vector<std::string>& overrides = {});
