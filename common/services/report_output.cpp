@@ -68,8 +68,14 @@ std::string PrinterDeviceName(int printerPort, PrinterDeviceRule rule) {
 }
 
 int OpenPrinterChannel(ProgramState& state) {
-  const int error =
-      state.reportChannel.OpenDevice(PrinterDeviceName(state.options.printerPort, state.profile.reportOutput.printerDevice));
+  const std::string device = PrinterDeviceName(state.options.printerPort, state.profile.reportOutput.printerDevice);
+  // Mended: a printerPort other than 1 to 3 named no printer, and the report went unseen into
+  // a disk file called "LPT0:" or the like; it is now a bad file name, as DOS answers it.
+  if (device != "LPT1:" && device != "LPT2:" && device != "LPT3:") {
+    state.reportChannel.Close();
+    return files::ERROR_BAD_FILE_NAME;
+  }
+  const int error = state.reportChannel.OpenDevice(device);
   if (error != files::FILE_OK) return error;
   state.reportLineEnd = state.options.lineEnd;
   state.lineCount = 0;

@@ -31,7 +31,8 @@ enum class ReportOpenResult {
 };
 
 // "P": closes channel 2 and opens the printer device with line width 255, so that lines of any
-// length reach the printer unbroken; reportLineEnd := lineEnd, lineCount := 0. 0 or the error.
+// length reach the printer unbroken; reportLineEnd := lineEnd, lineCount := 0. 0 or the error
+// (a port other than 1 to 3 names no printer: ERROR_BAD_FILE_NAME).
 int OpenPrinterChannel(ProgramState& state);
 // "D": closes channel 2 and opens "SCRN:"; reportLineEnd := CR, lineCount := 0. 0 or the error.
 int OpenDisplayChannel(ProgramState& state);

@@ -248,6 +248,20 @@ TEST(PrinterChannel, WritesToThePrinterFileOfThePort) {
   }
 }
 
+TEST(PrinterChannel, PortThatNamesNoPrinterIsTold) {
+  for (const int port : {0, 4, -1}) {
+    SCOPED_TRACE(port);
+    ReportRun run("");
+    run.state.outputDestination = "P";
+    run.state.options.printerPort = port;
+    EXPECT_EQ(OpenPrinterChannel(run.state), files::ERROR_BAD_FILE_NAME);
+    EXPECT_EQ(OpenReportChannel(run.state), ReportOpenResult::Failed);
+    EXPECT_EQ(RTrim(test::ScreenRow(*run.machine, 2)), "Can not open LPT" + DigitsText(port) + ": - error 64");
+    EXPECT_EQ(WriteReportLine(run.state, "lost"), files::ERROR_BAD_FILE_NUMBER);
+    EXPECT_EQ(std::distance(fs::directory_iterator(run.directory.path()), fs::directory_iterator()), 1);  // DATA
+  }
+}
+
 TEST(PrinterChannel, LongLineReachesThePrinterUnbroken) {
   ReportRun run("");
   run.state.options.printerPort = 1;
