@@ -20,6 +20,7 @@
 #include "common/services/message_file.hpp"
 #include "common/services/names.hpp"
 #include "common/services/option_file.hpp"
+#include "platform/dos/cp437.hpp"
 
 namespace ov {
 namespace {
@@ -549,8 +550,28 @@ std::optional<std::filesystem::path> FindProgramToStart(std::string_view name,
   return std::nullopt;
 }
 
+namespace {
+
+// The rows of the visible page that hold any text, trimmed, as UTF-8 lines.
+std::string ShownText(platform::Machine& machine) {
+  std::string text;
+  for (int row = 1; row <= platform::SCREEN_ROWS; ++row) {
+    std::string line;
+    for (int column = 1; column <= platform::SCREEN_COLUMNS; ++column)
+      line += static_cast<char>(machine.video.CharAt(machine.video.visiblePage, row, column));
+    line = RTrim(line);
+    if (!line.empty()) text += dos::Cp437ToUtf8(line) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 int RunProgram(const ProgramProfile& profile, const ReportProcedure& report, const StartUpStep& programStartUp) {
   ProgramEnd end;
+  // Putting the terminal back clears what the program last showed; after a failure its
+  // message is written again on standard error, so the user still sees why it ended.
+  std::string lastScreen;
   try {
     const std::unique_ptr<platform::Machine> machine = platform::Machine::ForThisProcess();
     try {
@@ -561,11 +582,13 @@ int RunProgram(const ProgramProfile& profile, const ReportProcedure& report, con
       // The state is gone by now: the record files and every channel are closed.
       end = programEnd;
     }
+    if (end.exitStatus != 0) lastScreen = ShownText(*machine);
     // The machine goes next: the terminal is put back before another program starts.
   } catch (const ProgramEnd& programEnd) {
     end = programEnd;
   }
   std::cout.flush();
+  if (!lastScreen.empty()) std::cerr << lastScreen;
   std::cerr.flush();
   if (end.handOverTo.empty()) return end.exitStatus;
   return StartInPlace(end.handOverTo);
