@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/recman/file_spec.hpp"
+#include "platform/recman/create_buffer.hpp"
 
 namespace ov::recman::detail {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.hpp"
-#include "platform/recman/file_spec.hpp"
+#include "platform/recman/create_buffer.hpp"
 #include "platform/recman/record_file.hpp"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recman/file_spec.hpp"
+#include "platform/recman/create_buffer.hpp"
 
 namespace ov::recman::detail {
 

@@ -1,4 +1,4 @@
-#include "platform/recman/file_spec.hpp"
+#include "platform/recman/create_buffer.hpp"
 
 #include <algorithm>
 
