@@ -115,7 +115,7 @@ void TextScreen::Scroll() {
 
 void TextScreen::Blank(int row, int column) { video_.Put(video_.activePage, row, column, ' ', attribute_); }
 
-std::string TextScreen::LineInput(std::string_view prompt) {
+std::string TextScreen::LineInput(std::string_view prompt, bool endLine) {
   Print(prompt);
   const bool wasVisible = video_.cursorVisible;
   video_.cursorVisible = true;
@@ -153,7 +153,7 @@ std::string TextScreen::LineInput(std::string_view prompt) {
     echoes.push_back({video_.cursorRow, column, scrollCount_});
     text += static_cast<char>(key.character);
   }
-  LineEnd();
+  if (endLine) LineEnd();
   lastLineEndByte_ = 0;
   video_.cursorVisible = wasVisible;
   return text;

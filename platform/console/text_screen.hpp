@@ -62,8 +62,9 @@ class TextScreen {
   // Prints the prompt and reads a line: printable keys are echoed and kept (up to 255), Backspace
   // takes back the last one, Enter ends; other keys are ignored (a key past the limit beeps). The
   // cursor is shown meanwhile. Enter then ends the line, so the cursor ends on column 1 of the
-  // next row (scrolling on row 25).
-  std::string LineInput(std::string_view prompt);
+  // next row (scrolling on row 25); with `endLine` false the cursor stays behind the echoed text
+  // on its row (a dialogue that then blanks its own row).
+  std::string LineInput(std::string_view prompt, bool endLine = true);
 
  private:
   void Put(uint8_t character);
