@@ -317,6 +317,8 @@ void SheetWriter::PrintContinuationHeading() {
     line += static_cast<char>(state.options.recordMarkerChar);
     line += run.mainPersonNumberText + " ";
   }
+  // Without the number, message 86 follows the name directly, as the heading has always been
+  // laid out (a message that wants a blank there begins with one).
   line += continued;
   if (settings.pageNumberOption == 1) {
     long padding = CONTINUATION_LINE_WIDTH - static_cast<long>(fitted.size()) - static_cast<long>(family.size()) -
