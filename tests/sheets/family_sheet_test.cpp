@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,155 @@ TEST(FamilySheet, WideTableOnAPlainFile) {
     EXPECT_EQ(lines[i + 3], rule);
   }
   EXPECT_TRUE(found) << ov::test::Visible(printed);
+}
+
+// Every option that prints something, on a file for printing with a margin: footnotes and the
+// source list, notes with an include file (a picture and a missing file passed over), the
+// mailing address, ages, the notes of a child without a marriage, captioned rules, and the page
+// end inside the second marriage's children with the continuation heading.
+SheetSettings FullSettings() {
+  SheetSettings s = PlainSettings();
+  s.notesOption = 1;
+  s.childNotesOption = 2;
+  s.emptyLinesOption = 0;
+  s.ruleStyle = 2;
+  s.sheetLeftMargin = 3;
+  s.childNoteIndent = std::string(18, ' ');
+  s.coupleSourcesOption = 1;
+  s.childSourcesOption = 1;
+  s.mailAddressOption = 1;
+  return s;
+}
+
+void UseFullOptions(SheetRun& run) {
+  run.Use(FullSettings());
+  Options& o = run.state.options;
+  o.baptismLabel = "Baptized:";
+  o.burialLabel = "Buried:  ";
+  o.extraEventLabel = "Confirmed";
+  o.referenceLabel = "Ref. no.:";
+  o.occupationLabel = "Occupation:";
+  o.printerCanBackspace = 1;
+  run.SetCodes(1, {18, 256, 256, 256, 256, 256, 256});
+  run.SetCodes(2, {15, 256, 256, 256, 256, 256, 256});
+  run.SetCodes(3, {27, 69, 256, 256, 256, 256, 256});
+  run.SetCodes(4, {27, 70, 256, 256, 256, 256, 256});
+  run.SetCodes(5, {27, 83, 0, 256, 256, 256, 256});
+  run.SetCodes(6, {27, 84, 256, 256, 256, 256, 256});
+}
+
+TEST(FamilySheet, FullSheetWithSourcesNotesAndAPageEnd) {
+  SheetRun run;
+  UseFullOptions(run);
+  std::filesystem::create_directory(run.directory.path() / "notes");
+  ov::test::WriteFile(run.directory.path() / "notes" / "Erik.txt",
+                      "Letter of Erik Berg to his brother Johan, 1890:\r\n#This line stays private.\r\n"
+                      "  The harvest was good this year.   \r\n");
+  ExpectMatchesFile(run.PrintSheet(ERIK), "family_full_sheet.txt");
+  EXPECT_EQ(run.context.run.pageNumber, 2);
+  // The missing include file was told on the screen; the picture was passed over in silence.
+  bool told = false;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string text = ov::test::ScreenRow(*run.machine, row);
+    told = told || text.find("Include file not found: MISSING.TXT") != std::string::npos;
+    EXPECT_EQ(text.find("FAMILY.PCX"), std::string::npos);
+  }
+  EXPECT_TRUE(told);
+}
+
+// The empty form after a real sheet: nothing of the person printed before, and the page filled
+// with empty child entries.
+TEST(FamilySheet, EmptyFormAfterASheet) {
+  SheetRun run;
+  run.PrintSheet(ANNA);
+  run.state.lineCount = 0;
+  run.context.run.pageNumber = 1;
+  ExpectMatchesFile(run.PrintBlankForm(), "family_empty_form.txt");
+  EXPECT_EQ(run.context.run.pageNumber, 2);
+}
+
+// A single person gets a sheet only when singles are printed; his links to a parents' marriage,
+// a place and a mailing address that are not there print nothing, not even what the sheet
+// printed before them held.
+TEST(FamilySheet, SinglePerson) {
+  for (const int singles : {0, 1}) {
+    for (const char* destination : {"A", "P"}) {
+      SCOPED_TRACE(std::string("singles ") + std::to_string(singles) + " on " + destination);
+      SheetRun run;
+      UseFullOptions(run);
+      SheetSettings settings = PlainSettings();
+      settings.singlesOption = singles;
+      settings.mailAddressOption = 1;
+      run.PrintSheet(ERIK);
+      for (int set = 1; set <= 6; ++set) run.SetCodes(set, test::NO_CODES);
+      run.state.options.printerCanBackspace = 0;
+      run.Use(settings);
+      run.state.outputDestination = destination;
+      run.state.lineCount = 0;
+      run.context.run.pageNumber = 1;
+      const std::string printed = run.PrintSheet(OLA);
+      if (singles == 0) EXPECT_EQ(ov::test::Visible(printed), "");
+      else ExpectMatchesFile(printed, "family_single_person.txt");
+    }
+  }
+}
+
+TEST(FamilySheet, CoupleNotMarried) {
+  SheetRun run;
+  ExpectMatchesFile(run.PrintSheet(BRITT), "family_not_married.txt");
+}
+
+// 24 children fill the page: it ends inside the children and the closing line follows the 24th.
+TEST(FamilySheet, TwentyFourChildrenAcrossAPageEnd) {
+  SheetRun run;
+  SheetSettings settings = PlainSettings();
+  settings.childLayout = CHILD_LAYOUT_NAME_LINE;
+  run.Use(settings);
+  ExpectMatchesFile(run.PrintSheet(HANS), "family_24_children.txt");
+}
+
+// The rule lines of each style: under the heading, under a name, after a block, between
+// children and after the last child (none where the row says so).
+TEST(FamilySheet, RuleStyles) {
+  const std::string none = "(none)";
+  const std::string equals(76, '='), dashes(76, '-'), doubled(76, '\xCD'), single(76, '\xC4');
+  const std::string captioned = std::string(13, '-') + "Date" + std::string(16, '-') + "Place" + std::string(36, '-');
+  struct Row {
+    int style;
+    std::string heading, underName, afterBlock, between, closing;
+  };
+  const std::vector<Row> rows = {
+      {0, "", none, "", "", ""},
+      {1, equals, dashes, equals, dashes, equals},
+      {2, equals, captioned, equals, dashes, equals},
+      {3, doubled, single, doubled, single, doubled},
+      {4, "", none, "", none, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("rule style " + std::to_string(row.style));
+    SheetRun run;
+    SheetSettings settings = PlainSettings();
+    settings.ruleStyle = row.style;
+    settings.childLayout = CHILD_LAYOUT_NAME_LINE;
+    run.Use(settings);
+    std::vector<std::string> lines = SplitLines(run.PrintSheet(ANNA));
+    for (std::string& line : lines) line = line.substr(0, line.find('\r'));
+    const auto after = [&](std::string_view start) {
+      for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0) return lines[i + 1];
+      return std::string("(no line ") + std::string(start) + ")";
+    };
+    const auto ruleOrNone = [&](std::string_view start, std::string_view next) {
+      const std::string line = after(start);
+      return line.rfind(next, 0) == 0 ? none : line;
+    };
+    EXPECT_EQ(lines.size() > 1 ? lines[1] : "", row.heading);
+    EXPECT_EQ(ruleOrNone("Wife:", "Born:"), row.underName);
+    EXPECT_EQ(after("Mother:"), row.afterBlock);
+    EXPECT_EQ(ruleOrNone("   1  Karl", "   2  Olga"), row.between);
+    EXPECT_EQ(ruleOrNone("   2  Olga", "   3  Nils"), row.between);
+    EXPECT_EQ(after("   3  Nils"), row.closing);
+  }
 }
 
 }  // namespace
