@@ -20,6 +20,7 @@
 #include "common/services/message_file.hpp"
 #include "common/services/names.hpp"
 #include "common/services/option_file.hpp"
+#include "platform/console/key_script.hpp"
 #include "platform/dos/cp437.hpp"
 
 namespace ov {
@@ -582,7 +583,10 @@ int RunProgram(const ProgramProfile& profile, const ReportProcedure& report, con
       // The state is gone by now: the record files and every channel are closed.
       end = programEnd;
     }
-    if (end.exitStatus != 0) lastScreen = ShownText(*machine);
+    // A used-up or bad key script has written its own last screen and message already.
+    if (end.exitStatus != 0 && end.exitStatus != platform::SCRIPT_USED_UP &&
+        end.exitStatus != platform::SCRIPT_ERROR)
+      lastScreen = ShownText(*machine);
     // The machine goes next: the terminal is put back before another program starts.
   } catch (const ProgramEnd& programEnd) {
     end = programEnd;
