@@ -20,6 +20,8 @@ ProgramProfile Sheets5() {
   p.name = "SHEETS5";
   p.messageFileName = "VAZIRURI.RIZ";
   p.deletedMarkerMessage = 63;
+  p.maleLetterMessage = 49;
+  p.femaleLetterMessage = 50;
   p.monthMessage = 51;
   p.reportOutput.fileQuestionMessage = 70;
   p.reportOutput.printerCodes = SHEETS_PRINTER_CODES;
