@@ -132,7 +132,7 @@ struct SheetRun {
     state.lineCount = 0;
     state.reportDate = "17-DEC-2026";
     state.monthAbbreviations = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-    state.nextPersonNumber = 43;
+    state.nextPersonNumber = 45;
     records::OpenDatabase(state.store);
     EXPECT_EQ(state.store.btrieveStatus, 0);
     program.yesLetter = 'Y';

@@ -26,6 +26,7 @@ constexpr int32_t INGRID = 3;
 constexpr int32_t BRITT = 12;
 constexpr int32_t OLA = 16;
 constexpr int32_t HANS = 17;
+constexpr int32_t ARNE = 43;
 
 TEST(FamilySheet, EveryChildLayoutOnTheSameMarriage) {
   struct Row {
@@ -192,6 +193,14 @@ TEST(FamilySheet, SinglePerson) {
       else ExpectMatchesFile(printed, "family_single_person.txt");
     }
   }
+}
+
+TEST(FamilySheet, SpouseWhoseRecordIsMissing) {
+  SheetRun run;
+  run.PrintSheet(ANNA);
+  run.state.lineCount = 0;
+  run.context.run.pageNumber = 1;
+  ExpectMatchesFile(run.PrintSheet(ARNE), "family_missing_spouse.txt");
 }
 
 TEST(FamilySheet, CoupleNotMarried) {
