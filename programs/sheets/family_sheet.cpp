@@ -197,7 +197,8 @@ FamilySheet::PersonFields FamilySheet::LoadPersonFields(const std::string& numbe
   f.numberText = numberText;
   f.personNumber = screen::FastIntValue(numberText);
   f.mailingAddressNumber = person.mailingAddressNumber().Get();
-  for (int k = 1; k <= MARRIAGE_SLOTS; ++k) f.marriageNumbers[static_cast<size_t>(k - 1)] = person.marriageNumbers().Get(k);
+  for (int k = 1; k <= MARRIAGE_SLOTS; ++k)
+    f.marriageNumbers[static_cast<size_t>(k - 1)] = person.marriageNumbers().Get(k);
   for (int k = 1; k <= NOTE_LINES; ++k) f.noteLines[static_cast<size_t>(k - 1)] = person.noteLines().Get(k);
   f.referenceCode = person.referenceCode().Get();
   for (int k = 1; k <= 6; ++k) {
@@ -254,7 +255,8 @@ void FamilySheet::ClearRecordBuffers() {
   records::RecordStore& store = context_.state.store;
   const records::PersonRecord p = store.person();
   p.fullName().Set("");
-  for (const records::TextField& date : {p.birthDate(), p.baptismDate(), p.deathDate(), p.burialDate(), p.extraEventDate()})
+  for (const records::TextField& date :
+       {p.birthDate(), p.baptismDate(), p.deathDate(), p.burialDate(), p.extraEventDate()})
     date.Set("");
   p.sex().Set("");
   p.parentsMarriageNumber().Set(0);

@@ -130,7 +130,8 @@ TEST(SheetNotes, IncludeFileAcrossAPageEnd) {
   // Ola's sheet reaches its notes at line 9 (heading 2, person block 7).
   run.state.linesPerPage = 29;
   const std::string printed = PrintWithNoteLine(run, OLA, "@@LONG.TXT");
-  const std::string pageEnd = "Line 20\r\n\r\n\f" "Family of Ola Aas #16 (continued)" + Space(37) + "Page 2 \r\n\r\nLine 21\r\n";
+  const std::string pageEnd =
+      "Line 20\r\n\r\n\f" "Family of Ola Aas #16 (continued)" + Space(37) + "Page 2 \r\n\r\nLine 21\r\n";
   EXPECT_NE(printed.find(pageEnd), std::string::npos) << ov::test::Visible(printed);
   EXPECT_NE(printed.find("Line 30\r\n"), std::string::npos);
   EXPECT_EQ(run.context.run.pageNumber, 2);

@@ -103,7 +103,8 @@ TEST(SourceMarks, CitationFragmentsAndNoMarks) {
     const std::vector<std::string> lines = SplitLines(printed);
     const std::string erik = LineStarting(lines, "Born:      5 Jun 1845");
     const std::string karl = LineStarting(lines, " M Born:   3 Apr 1871");
-    EXPECT_EQ(erik, "Born:     " + PadRight(" 5 Jun 1845", 15) + " in " + PadRight("Bergen", 40) + "  " + row.erikBirth);
+    EXPECT_EQ(erik,
+              "Born:     " + PadRight(" 5 Jun 1845", 15) + " in " + PadRight("Bergen", 40) + "  " + row.erikBirth);
     EXPECT_EQ(karl, " M Born:  " + PadRight(" 3 Apr 1871", 15) + " in " + PadRight("Oslo", 40) + "  " + row.karlBirth);
     EXPECT_EQ(printed.find("Church book of Bergen") != std::string::npos, row.list);
   }
@@ -144,8 +145,8 @@ TEST(SourceMarks, FootnoteCodesByDestination) {
     run.SetCodes(5, row.before);
     run.SetCodes(6, row.after);
     const std::string printed = run.PrintSheet(ANNA);
-    const std::string birth = "Born:     " + PadRight("12 Mar 1850", 15) + " in " + PadRight("Stavanger", 40) + "  " + row.mark +
-                              run.state.reportLineEnd;
+    const std::string birth = "Born:     " + PadRight("12 Mar 1850", 15) + " in " + PadRight("Stavanger", 40) + "  " +
+                              row.mark + run.state.reportLineEnd;
     EXPECT_NE(printed.find(birth), std::string::npos) << ov::test::Visible(printed);
   }
 }
@@ -236,11 +237,12 @@ TEST(SourceList, MoreSourcesThanTheListHolds) {
       sources += std::string(sources.empty() ? "" : ",\n") + R"({"sourceNumber": )" + std::to_string(source) +
                  R"(, "sourceText": "Source )" + std::to_string(source) + R"("})";
     }
-    json += ",\n" + std::string(R"({"personNumber": )") + std::to_string(child + 2) +
-            R"(, "fullName": "Child )" + std::to_string(child) + R"( Rike", "sex": "F", "sourceNumbers": [)" + links + "]}";
+    json += ",\n" + std::string(R"({"personNumber": )") + std::to_string(child + 2) + R"(, "fullName": "Child )" +
+            std::to_string(child) + R"( Rike", "sex": "F", "sourceNumbers": [)" + links + "]}";
     children += (child > 1 ? ", " : "") + std::to_string(child + 2);
   }
-  json += "],\n" + std::string(R"("marriages": [{"marriageNumber": 1, "husbandNumber": 1, "wifeNumber": 2, "childNumbers": [)") +
+  json += "],\n" +
+          std::string(R"("marriages": [{"marriageNumber": 1, "husbandNumber": 1, "wifeNumber": 2, "childNumbers": [)") +
           children + "]}],\n" + R"("sources": [)" + sources + "]}";
 
   SheetRun run("", json);
