@@ -10,6 +10,7 @@
 
 #include "common/screen/file_errors.hpp"
 #include "screen_fixture.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,29 +20,21 @@ namespace {
 class DosFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("ov_screen_files_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "Data" / "Sub");
-    std::ofstream(root_ / "Data" / "OvPerson.dt5") << "hello world";
-    std::ofstream(root_ / "Data" / "ReadOnly.txt") << "locked";
-    fs::permissions(root_ / "Data" / "ReadOnly.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::ofstream(root_ / "Data" / "empty.txt");
-    ASSERT_EQ(::mkfifo((root_ / "Data" / "pipe").c_str(), 0600), 0);
-    old_ = fs::current_path();
-    fs::current_path(root_);
+    fs::create_directories(directory_.path() / "Data" / "Sub");
+    std::ofstream(directory_.path() / "Data" / "OvPerson.dt5") << "hello world";
+    std::ofstream(directory_.path() / "Data" / "ReadOnly.txt") << "locked";
+    fs::permissions(directory_.path() / "Data" / "ReadOnly.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::ofstream(directory_.path() / "Data" / "empty.txt");
+    ASSERT_EQ(::mkfifo((directory_.path() / "Data" / "pipe").c_str(), 0600), 0);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
-  fs::path root_, old_;
+  test::WorkingDirectory directory_;
   fixture::Machine m;
   ScreenLibrary lib{m.video, m.bios, m.mouse};
 };
 
 TEST_F(DosFiles, ExistenceResults) {
   const std::string long64 = "DATA\\" + std::string(59, 'L');
-  std::ofstream(root_ / "Data" / std::string(59, 'L')) << "x";
+  std::ofstream(directory_.path() / "Data" / std::string(59, 'L')) << "x";
   struct Row {
     std::string name;
     int result;
@@ -50,7 +43,7 @@ TEST_F(DosFiles, ExistenceResults) {
       {"DATA\\OVPERSON.DT5", 0},
       {"data/ovperson.DT5", 0},
       {"C:DATA\\OvPerson.Dt5", 0},
-      {"c:\\" + (root_ / "data" / "ovperson.dt5").relative_path().string(), 0},
+      {"c:\\" + (directory_.path() / "data" / "ovperson.dt5").relative_path().string(), 0},
       {std::string("DATA\\OVPERSON.DT5\0junk", 22), 0},
       {"DATA\\READONLY.TXT", 0},
       {"DATA", 0},                       // a directory counts as found
@@ -75,7 +68,7 @@ TEST_F(DosFiles, ExistenceResults) {
 TEST_F(DosFiles, NamesOutsideTheLimitNeverReachTheDisk) {
   // A file whose name is 65 characters long is there, but the name is refused first.
   const std::string name65 = "DATA\\" + std::string(60, 'N');
-  std::ofstream(root_ / "Data" / std::string(60, 'N')) << "x";
+  std::ofstream(directory_.path() / "Data" / std::string(60, 'N')) << "x";
   for (const std::string& name : {std::string(), name65, std::string("\0DATA\\OVPERSON.DT5", 18)}) {
     EXPECT_EQ(lib.OpenReadWrite(name), -1) << name;
     EXPECT_EQ(lib.GetFileError(), 64) << name;

@@ -4,21 +4,12 @@
 #include <vector>
 
 #include "common/screen/line_routines.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace ov::screen {
 namespace {
 
-std::string Visible(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>";
-    else if (c == '\0') out += "<NUL>";
-    else if (c == '\x1A') out += "<^Z>";
-    else out += c;
-  }
-  return out;
-}
+using test::Visible;
 
 TEST(LineRoutines, CountLines) {
   struct Row {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "common/services/option_file.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace ov {
 namespace {
@@ -184,28 +183,16 @@ TEST(OptionFile, ShortOrEmptyImageReadsOnlyWhatIsThere) {
   EXPECT_EQ(upToDestination.runMode, "N");
 }
 
-class OptionFileOnDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() / ("ov_options_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-  std::filesystem::path directory_;
-};
-
-TEST_F(OptionFileOnDisk, ReadsARegularFileOnly) {
-  const std::filesystem::path path = directory_ / "OVOPTION.DT5";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << Image().Record(4, "  9").Bytes() << "extra bytes past the end";
-  }
+TEST(OptionFileOnDisk, ReadsARegularFileOnly) {
+  const test::WorkingDirectory directory;
+  const std::filesystem::path path = directory.path() / "OVOPTION.DT5";
+  test::WriteFile(path, Image().Record(4, "  9").Bytes() + "extra bytes past the end");
   MessageTable messages;
   const std::optional<Options> read = LoadOptionFile(path, messages);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->dateFormat, 9);
-  EXPECT_FALSE(LoadOptionFile(directory_ / "MISSING.DT5", messages).has_value());
-  EXPECT_FALSE(LoadOptionFile(directory_, messages).has_value());
+  EXPECT_FALSE(LoadOptionFile(directory.path() / "MISSING.DT5", messages).has_value());
+  EXPECT_FALSE(LoadOptionFile(directory.path(), messages).has_value());
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <sys/resource.h>
@@ -14,32 +12,16 @@
 #include <unistd.h>
 
 #include "common/base/text.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace ov {
 namespace {
 
-// Control bytes made visible, so that a failing comparison shows the line ends.
-std::string Visible(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n\n";
-    } else if (u < 32 || u >= 127) {
-      const char* hex = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+using test::ReadFile;
+using test::Visible;
+using test::WriteFile;
 
 // ---------------------------------------------------------------------------------------
 // The command line
@@ -261,73 +243,55 @@ TEST(SortLines, AgreesWithAPlainStableSortOfTheKeys) {
 
 class SortFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = fs::temp_directory_path() / ("ov_sort_" + std::to_string(::getpid()) + "_" + test);
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "Data" / "Sub");
-    old_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
+  void SetUp() override { fs::create_directories("Data/Sub"); }
 
-  static void Write(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   static std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
   }
 
-  fs::path root_, old_;
+  test::WorkingDirectory directory_;
 };
 
 TEST_F(SortFiles, SortsIntoANewFileNamedAsWritten) {
-  Write("Data/alpha1.dta", "Moss\r\nBerg\nDahl");
+  WriteFile("Data/alpha1.dta", "Moss\r\nBerg\nDahl");
   const SortResult got = RunSortCommand("LINSORT < c:DATA\\ALPHA1.DTA > data\\Alpha2.DTA ");
   ASSERT_TRUE(got.ok) << got.message;
   EXPECT_EQ(got.status, SortStatus::Ok);
   EXPECT_EQ(got.message, "");
   EXPECT_EQ(got.lineCount, 3u);
-  EXPECT_EQ(Visible(Read("Data/Alpha2.DTA")), Visible("Berg\r\nDahl\r\nMoss\r\n"));
+  EXPECT_EQ(Visible(ReadFile("Data/Alpha2.DTA")), Visible("Berg\r\nDahl\r\nMoss\r\n"));
   EXPECT_EQ(Names("Data"), (std::set<std::string>{"alpha1.dta", "Alpha2.DTA", "Sub"}));
 }
 
 TEST_F(SortFiles, ReplacesTheExistingOutputAndKeepsItsPermissions) {
-  Write("Data/birth1.dta", "B 2\r\nA 1\r\nC 3\r\n");
-  Write("Data/birth2.dta", "OLD CONTENT, LONGER THAN THE NEW\r\n");
+  WriteFile("Data/birth1.dta", "B 2\r\nA 1\r\nC 3\r\n");
+  WriteFile("Data/birth2.dta", "OLD CONTENT, LONGER THAN THE NEW\r\n");
   fs::permissions("Data/birth2.dta", fs::perms(0640));
   const SortResult got =
-      RunSortCommand("LINSORT < " + root_.string() + "/DATA/BIRTH1.DTA > " + root_.string() + "/DATA/BIRTH2.DTA  /+3 /R");
+      RunSortCommand("LINSORT < " + directory_.path().string() + "/DATA/BIRTH1.DTA > " + directory_.path().string() + "/DATA/BIRTH2.DTA  /+3 /R");
   ASSERT_TRUE(got.ok) << got.message;
   EXPECT_EQ(got.lineCount, 3u);
-  EXPECT_EQ(Visible(Read("Data/birth2.dta")), Visible("C 3\r\nB 2\r\nA 1\r\n"));
+  EXPECT_EQ(Visible(ReadFile("Data/birth2.dta")), Visible("C 3\r\nB 2\r\nA 1\r\n"));
   EXPECT_EQ(fs::status("Data/birth2.dta").permissions(), fs::perms(0640));
   EXPECT_EQ(Names("Data"), (std::set<std::string>{"birth1.dta", "birth2.dta", "Sub"}));
 }
 
 TEST_F(SortFiles, AFileSortsOntoItself) {
-  Write("Data/OVLAST1.DTA", "b\r\na\r\n");
+  WriteFile("Data/OVLAST1.DTA", "b\r\na\r\n");
   const SortResult got = RunSortCommand("LINSORT < DATA\\OVLAST1.DTA > DATA\\OVLAST1.DTA ");
   ASSERT_TRUE(got.ok) << got.message;
-  EXPECT_EQ(Read("Data/OVLAST1.DTA"), "a\r\nb\r\n");
+  EXPECT_EQ(ReadFile("Data/OVLAST1.DTA"), "a\r\nb\r\n");
 }
 
 TEST_F(SortFiles, AnEmptyInputGivesAnEmptyOutput) {
-  Write("Data/OVINDEX1.DTA", "");
-  Write("Data/OVINDEX2.DTA", "OLD\r\n");
+  WriteFile("Data/OVINDEX1.DTA", "");
+  WriteFile("Data/OVINDEX2.DTA", "OLD\r\n");
   const SortResult got = RunSortCommand("LINSORT < DATA\\OVINDEX1.DTA > DATA\\OVINDEX2.DTA ");
   ASSERT_TRUE(got.ok) << got.message;
   EXPECT_EQ(got.lineCount, 0u);
-  EXPECT_EQ(Read("Data/OVINDEX2.DTA"), "");
+  EXPECT_EQ(ReadFile("Data/OVINDEX2.DTA"), "");
 }
 
 // Every failure leaves the old output as it was, leaves no temporary file behind and names
@@ -350,17 +314,17 @@ TEST_F(SortFiles, AFailureLeavesTheOutputUntouched) {
       {"LINSORT < DATA\\IN.DTA > DATA\\OUT.DTA /X", SortStatus::BadCommand, "/X"},
       {"LINSORT < DATA\\IN.DTA", SortStatus::BadCommand, ">"},
   };
-  Write("Data/IN.DTA", "B\r\nA\r\n");
+  WriteFile("Data/IN.DTA", "B\r\nA\r\n");
   ASSERT_EQ(::mkfifo("Data/PIPE", 0600), 0);
   for (const Row& r : rows) {
-    Write("Data/OUT.DTA", "OLD\r\n");
+    WriteFile("Data/OUT.DTA", "OLD\r\n");
     const std::set<std::string> before = Names("Data");
     const SortResult got = RunSortCommand(r.line);
     EXPECT_FALSE(got.ok) << r.line;
     EXPECT_EQ(got.status, r.status) << r.line;
     EXPECT_NE(got.message.find(r.named), std::string::npos) << r.line << " -> " << got.message;
     EXPECT_EQ(got.lineCount, 0u) << r.line;
-    EXPECT_EQ(Read("Data/OUT.DTA"), "OLD\r\n") << r.line;
+    EXPECT_EQ(ReadFile("Data/OUT.DTA"), "OLD\r\n") << r.line;
     EXPECT_EQ(Names("Data"), before) << r.line;
   }
   EXPECT_TRUE(fs::is_fifo("Data/PIPE"));
@@ -370,8 +334,8 @@ TEST_F(SortFiles, AFailureLeavesTheOutputUntouched) {
 TEST_F(SortFiles, AWriteThatFailsHalfwayLeavesTheOutputUntouched) {
   std::string input;
   for (int i = 0; i < 400; ++i) input += SurnameLine("Name" + std::to_string(i % 37), i, 0);
-  Write("Data/OVLAST1.DTA", input);
-  Write("Data/OVLAST2.DTA", "OLD\r\n");
+  WriteFile("Data/OVLAST1.DTA", input);
+  WriteFile("Data/OVLAST2.DTA", "OLD\r\n");
 
   // A file size limit stands in for a full disk: the write fails after the first block.
   struct rlimit old {};
@@ -387,18 +351,18 @@ TEST_F(SortFiles, AWriteThatFailsHalfwayLeavesTheOutputUntouched) {
   EXPECT_FALSE(got.ok);
   EXPECT_EQ(got.status, SortStatus::OutputUnwritable);
   EXPECT_NE(got.message.find("DATA\\OVLAST2.DTA"), std::string::npos) << got.message;
-  EXPECT_EQ(Read("Data/OVLAST2.DTA"), "OLD\r\n");
+  EXPECT_EQ(ReadFile("Data/OVLAST2.DTA"), "OLD\r\n");
   EXPECT_EQ(Names("Data"), (std::set<std::string>{"OVLAST1.DTA", "OVLAST2.DTA", "Sub"}));
 }
 
 TEST_F(SortFiles, AnUnreadableInputIsAFailure) {
   if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-  Write("Data/IN.DTA", "B\r\nA\r\n");
-  Write("Data/OUT.DTA", "OLD\r\n");
+  WriteFile("Data/IN.DTA", "B\r\nA\r\n");
+  WriteFile("Data/OUT.DTA", "OLD\r\n");
   fs::permissions("Data/IN.DTA", fs::perms::none);
   const SortResult got = RunSortCommand("LINSORT < DATA\\IN.DTA > DATA\\OUT.DTA ");
   EXPECT_EQ(got.status, SortStatus::InputUnreadable);
-  EXPECT_EQ(Read("Data/OUT.DTA"), "OLD\r\n");
+  EXPECT_EQ(ReadFile("Data/OUT.DTA"), "OLD\r\n");
 }
 
 }  // namespace

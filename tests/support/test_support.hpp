@@ -1,7 +1,7 @@
 #pragma once
-// Fixtures for tests that run program code against files: a temporary working directory, a
-// database built from the loader's JSON, option and message files, and a machine driven by a
-// key script.
+// Fixtures for tests that run program code against files: a database built from the loader's
+// JSON, option and message files, and a machine driven by a key script; and those of
+// test_files.hpp.
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -10,23 +10,9 @@
 #include <vector>
 
 #include "platform/console/machine.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace ov::test {
-
-// A fresh directory under the system's temporary directory, made the current directory for
-// the fixture's life (the programs open OVOPTION.DT5 and their message file there).
-class WorkingDirectory {
- public:
-  WorkingDirectory();
-  ~WorkingDirectory();
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 // Builds the five record files in `directory` from the loader's JSON (search codes derived when
 // left out); fails the test on error.
@@ -37,8 +23,6 @@ void WriteOptionFile(const std::filesystem::path& path, const std::vector<std::s
 void CopyMessageFile(const std::filesystem::path& directory, const std::string& name);
 // The built message file's path.
 std::filesystem::path BuiltMessageFile(const std::string& name);
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A machine over a key script; what it writes (screens, messages) is kept for the test.
 struct ScriptMachine {
@@ -52,8 +36,5 @@ struct ScriptMachine {
 
 // Rows of the active page as text (code page 437 bytes; trailing blanks kept), 1-based.
 std::string ScreenRow(platform::Machine& machine, int row);
-// Control bytes made visible for diffs: CR as <CR>, LF as <LF> followed by a line break, FF as
-// <FF>, BS as <BS>, ESC as <ESC>, other bytes below 32 as <xx>.
-std::string Visible(std::string_view bytes);
 
 }  // namespace ov::test

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_files.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,12 +33,7 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ov::test::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -57,24 +54,19 @@ class Tmux {
   explicit Tmux(const std::string& name) {
     static int counter = 0;
     socket_ = "ov-console-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name;
-    char pattern[] = "/tmp/ov-console-tmux-XXXXXX";
-    dir_ = ::mkdtemp(pattern) ? fs::path(pattern) : fs::temp_directory_path();
-    std::ofstream(dir_ / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
+    std::ofstream(dir() / "tmux.conf") << "set -g status off\nset -g remain-on-exit on\n";
   }
-  ~Tmux() {
-    Shell((*this)("kill-server") + " 2>/dev/null");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  // The server goes before its directory is removed.
+  ~Tmux() { Shell((*this)("kill-server") + " 2>/dev/null"); }
 
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return directory_.path(); }
   std::string operator()(const std::string& arguments) const {
-    return "tmux -L '" + socket_ + "' -f '" + (dir_ / "tmux.conf").string() + "' " + arguments;
+    return "tmux -L '" + socket_ + "' -f '" + (dir() / "tmux.conf").string() + "' " + arguments;
   }
 
   // Starts the demo between two snapshots of the terminal modes; its exit status goes to a file.
   void Start(int columns) const {
-    const std::string d = dir_.string();
+    const std::string d = dir().string();
     // tmux runs this with sh -c; the whole text goes to it in single quotes.
     const std::string script = "stty -g > \"" + d + "/before\"; env TERM=tmux-256color LANG=C.UTF-8 \"" +
                                std::string(OV_TERMINAL_DEMO) + "\"; echo $? > \"" + d + "/status.tmp\"; stty -g > \"" +
@@ -88,7 +80,7 @@ class Tmux {
 
  private:
   std::string socket_;
-  fs::path dir_;
+  ov::test::WorkingDirectory directory_;
 };
 
 // Polls until `done` holds, at most about ten seconds.

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
+
+#include "tests/support/test_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +14,11 @@ namespace {
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("ov_dospath_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "Data" / "Sub");
-    std::ofstream(root_ / "Data" / "OvPerson.dt5") << "x";
-    std::ofstream(root_ / "Data" / "readme.TXT") << "x";
-    old_ = fs::current_path();
-    fs::current_path(root_);
+    fs::create_directories(directory_.path() / "Data" / "Sub");
+    std::ofstream(directory_.path() / "Data" / "OvPerson.dt5") << "x";
+    std::ofstream(directory_.path() / "Data" / "readme.TXT") << "x";
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
-  fs::path root_, old_;
+  test::WorkingDirectory directory_;
 };
 
 TEST_F(DosPathTest, NamesMatchWithoutCaseAndDriveLettersDrop) {
@@ -52,10 +45,10 @@ TEST_F(DosPathTest, NamesMatchWithoutCaseAndDriveLettersDrop) {
 }
 
 TEST_F(DosPathTest, AbsolutePathsStartAtTheRoot) {
-  const std::string dos = "C:" + (root_ / "DATA" / "ovperson.dt5").string();
+  const std::string dos = "C:" + (directory_.path() / "DATA" / "ovperson.dt5").string();
   const ResolvedPath got = ResolvePath(dos);
   EXPECT_EQ(got.state, PathState::Exists);
-  EXPECT_EQ(got.host, root_ / "Data" / "OvPerson.dt5");
+  EXPECT_EQ(got.host, directory_.path() / "Data" / "OvPerson.dt5");
 }
 
 TEST(DosPattern, WildcardsTheDosWay) {

@@ -7,49 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <vector>
+
+#include "tests/support/test_files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace ov::files {
 namespace {
 
-// Bytes with the control characters shown, for failure messages.
-std::string Visible(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      out += "<CR>";
-    } else if (c == '\n') {
-      out += "<LF>";
-    } else if (u < 32 || u >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", u);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadFile;
+using test::Visible;
+using test::WriteFile;
 
 std::set<std::string> Entries(const fs::path& dir) {
   std::set<std::string> names;
@@ -86,32 +58,20 @@ int RunUnprivileged(const std::function<int()>& body) {
 class FileChannelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ov_files_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    old_ = fs::current_path();
-    fs::current_path(root_);
+    // Open to others, so that an unprivileged child can work in it too.
+    fs::permissions(directory_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
   }
-  void TearDown() override {
-    files_.CloseAll();
-    fs::current_path(old_);
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
-      if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { files_.CloseAll(); }
 
+  test::WorkingDirectory directory_;
   platform::PrinterPorts ports_;
   FileChannels files_{ports_};
-  fs::path root_, old_;
 };
 
 TEST_F(FileChannelsTest, OpenFailsWithTheDosErrorAndCreatesNothing) {
   fs::create_directories("Data");
-  WriteBytes("Data/Exist.txt", "x");
+  WriteFile("Data/Exist.txt", "x");
   fs::create_directory("SubDir");
   ASSERT_EQ(::mkfifo("Pipe", 0666), 0);
   fs::create_symlink("Pipe", "PipeLink");
@@ -162,7 +122,7 @@ TEST_F(FileChannelsTest, OpenFailsWithTheDosErrorAndCreatesNothing) {
     files_.Close(1);
   }
   EXPECT_EQ(Entries("."), before);
-  EXPECT_EQ(ReadBytes("Data/Exist.txt"), "x");
+  EXPECT_EQ(ReadFile("Data/Exist.txt"), "x");
 }
 
 TEST_F(FileChannelsTest, ChannelNumbersAreOneTo255AndUsedOnce) {
@@ -201,12 +161,12 @@ TEST_F(FileChannelsTest, FileOpenForWritingIsHeldByOneChannel) {
   };
   for (const Row& r : rows) {
     const std::string label = std::string(ModeName(r.first)) + " then " + ModeName(r.second);
-    WriteBytes("Shared.txt", "keep");
+    WriteFile("Shared.txt", "keep");
     ASSERT_EQ(files_.Open("Shared.txt", r.first, 1), FILE_OK) << label;
-    const std::string held = ReadBytes("Shared.txt");
+    const std::string held = ReadFile("Shared.txt");
     // Another spelling of the same name is the same file.
     EXPECT_EQ(files_.Open("SHARED.TXT", r.second, 2), r.expected) << label;
-    EXPECT_EQ(ReadBytes("Shared.txt"), held) << label << ": the refused open changed the file";
+    EXPECT_EQ(ReadFile("Shared.txt"), held) << label << ": the refused open changed the file";
     files_.Close(2);
     files_.Close(1);
     EXPECT_EQ(files_.Open("SHARED.TXT", r.second, 2), FILE_OK) << label << " after the close";
@@ -215,7 +175,7 @@ TEST_F(FileChannelsTest, FileOpenForWritingIsHeldByOneChannel) {
 }
 
 TEST_F(FileChannelsTest, PermissionsRefuseWritesButLetRandomFilesBeRead) {
-  WriteBytes("ReadOnly.txt", "abc");
+  WriteFile("ReadOnly.txt", "abc");
   fs::permissions("ReadOnly.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::create_directory("Locked");
   fs::permissions("Locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -276,7 +236,7 @@ TEST_F(FileChannelsTest, PermissionsRefuseWritesButLetRandomFilesBeRead) {
     if (got == SKIPPED) GTEST_SKIP() << "cannot drop root privileges here";
     EXPECT_EQ(got, r.expected) << r.what;
   }
-  EXPECT_EQ(ReadBytes("ReadOnly.txt"), "abc");
+  EXPECT_EQ(ReadFile("ReadOnly.txt"), "abc");
   EXPECT_TRUE(fs::is_empty("Locked"));
 }
 
@@ -308,7 +268,7 @@ TEST_F(FileChannelsTest, LineInputSplitsAtEveryLineEnd) {
       {std::string(65536, 'x') + "\x1a", {std::string(65536, 'x')}},
   };
   for (const Row& r : rows) {
-    WriteBytes("TEXT.TXT", r.bytes);
+    WriteFile("TEXT.TXT", r.bytes);
     ASSERT_EQ(files_.Open("TEXT.TXT", FileMode::Input, 7), FILE_OK);
     EXPECT_EQ(files_.Lof(7), static_cast<int64_t>(r.bytes.size()));
     std::vector<std::string> lines;
@@ -344,14 +304,14 @@ TEST_F(FileChannelsTest, OutputTruncatesAndAppendKeepsWhatIsThere) {
   for (const Row& r : rows) {
     const std::string label = std::string(ModeName(r.mode)) + " " + Visible(r.before ? r.before : "(none)");
     fs::remove("REPORT.TXT");
-    if (r.before) WriteBytes("REPORT.TXT", r.before);
+    if (r.before) WriteFile("REPORT.TXT", r.before);
     ASSERT_EQ(files_.Open("REPORT.TXT", r.mode, 2), FILE_OK) << label;
     EXPECT_EQ(files_.Print(2, r.written), FILE_OK) << label;
     EXPECT_EQ(files_.Lof(2), static_cast<int64_t>(std::string_view(r.after).size())) << label;
     EXPECT_EQ(files_.Flush(2), FILE_OK) << label;
-    EXPECT_EQ(Visible(ReadBytes("REPORT.TXT")), Visible(r.after)) << label << " after Flush";
+    EXPECT_EQ(Visible(ReadFile("REPORT.TXT")), Visible(r.after)) << label << " after Flush";
     EXPECT_EQ(files_.Close(2), FILE_OK) << label;
-    EXPECT_EQ(Visible(ReadBytes("REPORT.TXT")), Visible(r.after)) << label << " after Close";
+    EXPECT_EQ(Visible(ReadFile("REPORT.TXT")), Visible(r.after)) << label << " after Close";
   }
 }
 
@@ -367,7 +327,7 @@ TEST_F(FileChannelsTest, ManyShortPiecesArriveWholeAndInOrder) {
   expected += large;
   ASSERT_EQ(files_.Print(2, large), FILE_OK);
   ASSERT_EQ(files_.Close(2), FILE_OK);
-  EXPECT_TRUE(ReadBytes("BIG.TXT") == expected);
+  EXPECT_TRUE(ReadFile("BIG.TXT") == expected);
 }
 
 TEST_F(FileChannelsTest, RandomRecordsAreByNumberAndTheFileOnlyGrows) {
@@ -381,10 +341,10 @@ TEST_F(FileChannelsTest, RandomRecordsAreByNumberAndTheFileOnlyGrows) {
 
   Set("CCCC");
   ASSERT_EQ(files_.Put(3, 3), FILE_OK);
-  EXPECT_EQ(ReadBytes("R.DTA"), std::string(8, '\0') + "CCCC");
+  EXPECT_EQ(ReadFile("R.DTA"), std::string(8, '\0') + "CCCC");
   Set("AAAA");
   ASSERT_EQ(files_.Put(3, 1), FILE_OK);
-  EXPECT_EQ(ReadBytes("R.DTA"), "AAAA" + std::string(4, '\0') + "CCCC");
+  EXPECT_EQ(ReadFile("R.DTA"), "AAAA" + std::string(4, '\0') + "CCCC");
 
   struct Row {
     int64_t number;
@@ -406,17 +366,17 @@ TEST_F(FileChannelsTest, RandomRecordsAreByNumberAndTheFileOnlyGrows) {
   ASSERT_EQ(files_.Close(3), FILE_OK);
 
   // A random open never truncates; a partial last record reads with NUL bytes after it.
-  WriteBytes("R.DTA", "ABCDEF");
+  WriteFile("R.DTA", "ABCDEF");
   ASSERT_EQ(files_.Open("R.DTA", FileMode::Random, 3, 4), FILE_OK);
   record = files_.RecordBuffer(3);
   EXPECT_EQ(files_.Get(3, 2), FILE_OK);
   EXPECT_EQ(Visible(Record()), Visible(std::string("EF\0\0", 4)));
   EXPECT_TRUE(files_.Eof(3));
-  EXPECT_EQ(ReadBytes("R.DTA"), "ABCDEF");
+  EXPECT_EQ(ReadFile("R.DTA"), "ABCDEF");
 }
 
 TEST_F(FileChannelsTest, RecordNumbersBelowOneAreRefusedWithoutTouchingAnything) {
-  WriteBytes("R.DTA", "ABCD");
+  WriteFile("R.DTA", "ABCD");
   ASSERT_EQ(files_.Open("R.DTA", FileMode::Random, 3, 2), FILE_OK);
   std::span<char> record = files_.RecordBuffer(3);
   struct Row {
@@ -433,12 +393,12 @@ TEST_F(FileChannelsTest, RecordNumbersBelowOneAreRefusedWithoutTouchingAnything)
     EXPECT_EQ(std::string(record.data(), 2), "qr") << "record " << r.number;
   }
   EXPECT_EQ(files_.Get(3, 2147483647LL), FILE_OK);  // the highest number reads as NUL bytes
-  EXPECT_EQ(ReadBytes("R.DTA"), "ABCD");
+  EXPECT_EQ(ReadFile("R.DTA"), "ABCD");
 }
 
 TEST_F(FileChannelsTest, OneByteRecordRewritesOneByteOfTheOptionFile) {
   const std::string option(1980, '.');
-  WriteBytes("OVOPTION.DT5", option);
+  WriteFile("OVOPTION.DT5", option);
   ASSERT_EQ(files_.Open("OVOPTION.DT5", FileMode::Random, 1, 1), FILE_OK);
   EXPECT_EQ(files_.Lof(1), 1980);
   files_.RecordBuffer(1)[0] = 'B';
@@ -446,11 +406,11 @@ TEST_F(FileChannelsTest, OneByteRecordRewritesOneByteOfTheOptionFile) {
   ASSERT_EQ(files_.Close(1), FILE_OK);
   std::string expected = option;
   expected[1975] = 'B';
-  EXPECT_TRUE(ReadBytes("OVOPTION.DT5") == expected);
+  EXPECT_TRUE(ReadFile("OVOPTION.DT5") == expected);
 }
 
 TEST_F(FileChannelsTest, OperationsNeedTheirModeAndAnOpenChannel) {
-  WriteBytes("IN.TXT", "line\r\n");
+  WriteFile("IN.TXT", "line\r\n");
   struct Row {
     FileMode mode;
     const char* operation;
@@ -484,7 +444,7 @@ TEST_F(FileChannelsTest, OperationsNeedTheirModeAndAnOpenChannel) {
   EXPECT_TRUE(files_.Eof(4));
   EXPECT_EQ(files_.Lof(4), 0);
   EXPECT_TRUE(files_.RecordBuffer(4).empty());
-  EXPECT_EQ(ReadBytes("IN.TXT"), "line\r\n");
+  EXPECT_EQ(ReadFile("IN.TXT"), "line\r\n");
 }
 
 TEST_F(FileChannelsTest, NulTakesEverythingAndReadsAsEmpty) {
@@ -533,7 +493,7 @@ TEST_F(FileChannelsTest, ScreenSinkReceivesTheExactBytes) {
   ASSERT_EQ(files_.Open("SCRN", FileMode::Output, 2), FILE_OK);
   ASSERT_EQ(files_.Print(2, "x"), FILE_OK);
   files_.Close(2);
-  EXPECT_EQ(ReadBytes("SCRN"), "x");
+  EXPECT_EQ(ReadFile("SCRN"), "x");
   EXPECT_EQ(shown, expected);
 }
 
@@ -547,23 +507,23 @@ TEST_F(FileChannelsTest, PrinterDeviceAppendsEveryByteToItsFile) {
   const Row rows[] = {{"LPT1:", "LPT1.PRN"}, {"lpt1", "LPT1.PRN"}, {"LPT2:", "LPT2.PRN"}, {"Lpt3:", "LPT3.PRN"}};
   for (const Row& r : rows) {
     const bool existed = fs::exists(r.file);
-    if (!existed) WriteBytes(r.file, "old");
-    const std::string before = ReadBytes(r.file);
+    if (!existed) WriteFile(r.file, "old");
+    const std::string before = ReadFile(r.file);
     for (FileMode mode : {FileMode::Output, FileMode::Append}) {
       ASSERT_EQ(files_.Open(r.device, mode, 2), FILE_OK) << r.device;
       ASSERT_EQ(files_.SetWidth(2, 255), FILE_OK);
       EXPECT_EQ(files_.Print(2, allBytes), FILE_OK) << r.device;
       EXPECT_EQ(files_.Close(2), FILE_OK) << r.device;
     }
-    EXPECT_TRUE(ReadBytes(r.file) == before + allBytes + allBytes) << r.device << " " << Visible(ReadBytes(r.file).substr(0, 20));
+    EXPECT_TRUE(ReadFile(r.file) == before + allBytes + allBytes) << r.device << " " << Visible(ReadFile(r.file).substr(0, 20));
   }
   // A spelling of the name that is already there is used.
   fs::remove("LPT2.PRN");
-  WriteBytes("lpt2.prn", "old");
+  WriteFile("lpt2.prn", "old");
   ASSERT_EQ(files_.Open("LPT2:", FileMode::Output, 2), FILE_OK);
   ASSERT_EQ(files_.Print(2, "new"), FILE_OK);
   files_.Close(2);
-  EXPECT_EQ(ReadBytes("lpt2.prn"), "oldnew");
+  EXPECT_EQ(ReadFile("lpt2.prn"), "oldnew");
   EXPECT_FALSE(fs::exists("LPT2.PRN") && !fs::equivalent("LPT2.PRN", "lpt2.prn"));
 }
 
@@ -573,22 +533,22 @@ TEST_F(FileChannelsTest, PrinterLinesReachTheFileAsTheyEnd) {
   const std::string chartLine = std::string(162, '-') + "\r\n";
   ASSERT_EQ(files_.Print(2, "Ancestor "), FILE_OK);
   ASSERT_EQ(files_.Print(2, chartLine), FILE_OK);
-  EXPECT_EQ(ReadBytes("LPT1.PRN"), "Ancestor " + chartLine);  // one line, unbroken
+  EXPECT_EQ(ReadFile("LPT1.PRN"), "Ancestor " + chartLine);  // one line, unbroken
   ASSERT_EQ(files_.Print(2, "\x0c"), FILE_OK);
-  EXPECT_EQ(ReadBytes("LPT1.PRN"), "Ancestor " + chartLine + "\x0c");
+  EXPECT_EQ(ReadFile("LPT1.PRN"), "Ancestor " + chartLine + "\x0c");
   ASSERT_EQ(files_.Print(2, "part"), FILE_OK);
   ASSERT_EQ(files_.Flush(2), FILE_OK);
-  EXPECT_EQ(ReadBytes("LPT1.PRN"), "Ancestor " + chartLine + "\x0cpart");
+  EXPECT_EQ(ReadFile("LPT1.PRN"), "Ancestor " + chartLine + "\x0cpart");
 }
 
 TEST_F(FileChannelsTest, PrinterFileLinkIsFollowedAndNeverTruncated) {
   fs::create_directory("Spool");
-  WriteBytes("Spool/printer.out", "keep");
+  WriteFile("Spool/printer.out", "keep");
   fs::create_symlink("Spool/printer.out", "LPT1.PRN");
   ASSERT_EQ(files_.Open("LPT1:", FileMode::Output, 2), FILE_OK);
   ASSERT_EQ(files_.Print(2, "x\r\n"), FILE_OK);
   ASSERT_EQ(files_.Close(2), FILE_OK);
-  EXPECT_EQ(ReadBytes("Spool/printer.out"), "keepx\r\n");
+  EXPECT_EQ(ReadFile("Spool/printer.out"), "keepx\r\n");
   EXPECT_TRUE(fs::is_symlink("LPT1.PRN"));
 }
 
@@ -617,13 +577,13 @@ TEST_F(FileChannelsTest, FixedPrinterStatusRefusesWritesUntilItIsCleared) {
     EXPECT_EQ(files_.Print(2, "one\r\n"), r.expected) << std::hex << int(r.reg);
     if (r.expected != FILE_OK) {
       EXPECT_EQ(files_.Print(2, "one\r\n"), r.expected) << "second try " << std::hex << int(r.reg);
-      EXPECT_EQ(ReadBytes("LPT1.PRN").find("one"), std::string::npos) << std::hex << int(r.reg);
+      EXPECT_EQ(ReadFile("LPT1.PRN").find("one"), std::string::npos) << std::hex << int(r.reg);
       ports_.fixedStatusRegister[0].reset();
       EXPECT_EQ(files_.Print(2, "one\r\n"), FILE_OK) << "retry " << std::hex << int(r.reg);
     }
     ports_.fixedStatusRegister = {};
     EXPECT_EQ(files_.Close(2), FILE_OK);
-    EXPECT_EQ(Visible(ReadBytes("LPT1.PRN")), "Sheet one<CR><LF>") << std::hex << int(r.reg);
+    EXPECT_EQ(Visible(ReadFile("LPT1.PRN")), Visible("Sheet one\r\n")) << std::hex << int(r.reg);
   }
 }
 
@@ -637,7 +597,7 @@ TEST_F(FileChannelsTest, PrinterStatusSaysWhetherItsFileCanBeWritten) {
   };
   const Row rows[] = {
       {"no file yet", [] {}, 1, platform::PRINTER_REGISTER_READY},
-      {"a file", [] { WriteBytes("LPT2.PRN", "x"); }, 2, platform::PRINTER_REGISTER_READY},
+      {"a file", [] { WriteFile("LPT2.PRN", "x"); }, 2, platform::PRINTER_REGISTER_READY},
       {"a directory", [] { fs::create_directory("LPT1.PRN"); }, 1, PRINTER_REGISTER_OFFLINE_ERROR},
       {"a FIFO nobody reads", [] { ::mkfifo("LPT1.PRN", 0666); }, 1, PRINTER_REGISTER_OFFLINE_ERROR},
       {"a link to a file still to come", [] { fs::create_symlink("Spool/new.out", "LPT1.PRN"); }, 1,
@@ -706,12 +666,12 @@ TEST_F(FileChannelsTest, WidthIsOneTo255AndNeverBreaksALine) {
   const std::string line = std::string(300, 'w') + "\r\n";
   ASSERT_EQ(files_.Print(2, line), FILE_OK);
   files_.Close(2);
-  EXPECT_EQ(ReadBytes("LPT1.PRN"), line);
+  EXPECT_EQ(ReadFile("LPT1.PRN"), line);
   EXPECT_EQ(files_.SetWidth(2, 255), ERROR_BAD_FILE_NUMBER);
 }
 
 TEST_F(FileChannelsTest, CloseAllWritesAndFreesEveryChannel) {
-  WriteBytes("AUDIT.TXT", "a");
+  WriteFile("AUDIT.TXT", "a");
   ASSERT_EQ(files_.Open("REPORT.TXT", FileMode::Output, 1), FILE_OK);
   ASSERT_EQ(files_.Open("LPT1:", FileMode::Output, 2), FILE_OK);
   ASSERT_EQ(files_.Open("NUL", FileMode::Random, 3, 992), FILE_OK);
@@ -722,9 +682,9 @@ TEST_F(FileChannelsTest, CloseAllWritesAndFreesEveryChannel) {
   ASSERT_EQ(files_.Print(9, "b"), FILE_OK);
   EXPECT_EQ(files_.CloseAll(), FILE_OK);
   for (int k : {1, 2, 3, 9, 255}) EXPECT_FALSE(files_.IsOpen(k)) << "channel " << k;
-  EXPECT_EQ(ReadBytes("REPORT.TXT"), "report");
-  EXPECT_EQ(ReadBytes("LPT1.PRN"), "printed");
-  EXPECT_EQ(ReadBytes("AUDIT.TXT"), "ab");
+  EXPECT_EQ(ReadFile("REPORT.TXT"), "report");
+  EXPECT_EQ(ReadFile("LPT1.PRN"), "printed");
+  EXPECT_EQ(ReadFile("AUDIT.TXT"), "ab");
   EXPECT_EQ(files_.Close(1), FILE_OK);  // closing a closed channel is no error
   EXPECT_EQ(files_.Print(1, "x"), ERROR_BAD_FILE_NUMBER);
   // The same files open again at once.
@@ -736,12 +696,12 @@ TEST_F(FileChannelsTest, CloseAllWritesAndFreesEveryChannel) {
     ASSERT_EQ(other.Open("END.TXT", FileMode::Output, 2), FILE_OK);
     ASSERT_EQ(other.Print(2, "last words"), FILE_OK);
   }
-  EXPECT_EQ(ReadBytes("END.TXT"), "last words");
+  EXPECT_EQ(ReadFile("END.TXT"), "last words");
 }
 
 TEST_F(FileChannelsTest, KillDeletesOnlyAFileNoChannelHolds) {
-  WriteBytes("OLD.TXT", "x");
-  WriteBytes("Held.dta", "x");
+  WriteFile("OLD.TXT", "x");
+  WriteFile("Held.dta", "x");
   fs::create_directory("SubDir");
   ASSERT_EQ(files_.Open("HELD.DTA", FileMode::Random, 15, 17), FILE_OK);
   struct Row {

@@ -2,7 +2,6 @@
 // Helpers of the record manager tests: create buffers built byte by byte from the Create
 // layout, person records with their keys, and a file session over one position block.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/recman/record_manager.hpp"
+#include "tests/support/test_files.hpp"
 
 namespace ov::recman::testing {
 
@@ -150,22 +150,7 @@ class FileSession {
 // Each test works in a directory of its own, which is also the current directory.
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("ov_recman_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, old_;
+  test::WorkingDirectory directory_;
 };
 
 }  // namespace ov::recman::testing

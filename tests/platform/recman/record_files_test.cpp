@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,15 +20,8 @@ namespace {
 
 constexpr size_t PERSON = 992;
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // Runs SQL on a file with SQLite directly, as another program (or damage) would change it.
 void RawSql(const fs::path& path, const std::string& sql) {
@@ -169,9 +160,9 @@ TEST_F(RecordFilesTest, CreateNeverReplacesAFile) {
   // A created file gets its name as written.
   ASSERT_EQ(file.Create("C:DATA\\OvPerson.Dt5", PersonCreateBuffer()), STATUS_OK);
   EXPECT_TRUE(fs::is_regular_file("Data/OvPerson.Dt5"));
-  WriteBytes("Data/other.dt5", "not a record file");
+  WriteFile("Data/other.dt5", "not a record file");
   fs::create_symlink("missing-target", "Data/LINK.DT5");
-  const std::string before = FileBytes("Data/OvPerson.Dt5");
+  const std::string before = ReadFile("Data/OvPerson.Dt5");
 
   struct Row {
     const char* name;
@@ -183,8 +174,8 @@ TEST_F(RecordFilesTest, CreateNeverReplacesAFile) {
       {"NODIR\\OVPERSON.DT5", STATUS_CREATE_FAILED},
   };
   for (const Row& r : rows) EXPECT_EQ(file.Create(r.name, PersonCreateBuffer()), r.expected) << r.name;
-  EXPECT_EQ(FileBytes("Data/OvPerson.Dt5"), before);
-  EXPECT_EQ(FileBytes("Data/other.dt5"), "not a record file");
+  EXPECT_EQ(ReadFile("Data/OvPerson.Dt5"), before);
+  EXPECT_EQ(ReadFile("Data/other.dt5"), "not a record file");
   EXPECT_FALSE(fs::exists("missing-target"));
   EXPECT_FALSE(fs::exists("NODIR"));
 }
@@ -222,50 +213,50 @@ TEST_F(RecordFilesTest, OpenFollowsDosNames) {
 
 TEST_F(RecordFilesTest, ForeignFilesAreNotOurs) {
   MakePersons("OURS.DT5", 3);
-  const std::string ours = FileBytes("OURS.DT5");
+  const std::string ours = ReadFile("OURS.DT5");
   struct Row {
     const char* what;
     std::function<void(const fs::path&)> make;
   };
   const Row rows[] = {
-      {"a text file", [](const fs::path& p) { WriteBytes(p, "0123456789 some text\r\n"); }},
-      {"an empty file", [](const fs::path& p) { WriteBytes(p, ""); }},
+      {"a text file", [](const fs::path& p) { WriteFile(p, "0123456789 some text\r\n"); }},
+      {"an empty file", [](const fs::path& p) { WriteFile(p, ""); }},
       {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"another program's database", [](const fs::path& p) { RawSql(p, "CREATE TABLE people(name TEXT)"); }},
       {"ours with a table more",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "CREATE TABLE extra(x)");
        }},
       {"ours with an index more",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "CREATE INDEX extra ON ov_record(data)");
        }},
       {"ours with a trigger",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "CREATE TRIGGER t AFTER INSERT ON ov_record BEGIN DELETE FROM ov_record; END");
        }},
       {"ours with a view",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "CREATE VIEW v AS SELECT 1");
        }},
       {"ours without an index",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "DROP INDEX ov_record_k2");
        }},
       {"ours with a key spec removed",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "DELETE FROM ov_key WHERE key_number = 3");
        }},
       {"ours with another application id",
        [&ours](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "PRAGMA application_id = 7");
        }},
   };
@@ -281,7 +272,7 @@ TEST_F(RecordFilesTest, ForeignFilesAreNotOurs) {
 
 TEST_F(RecordFilesTest, DamagedFilesGiveStatusTwo) {
   MakePersons("OURS.DT5", 400);
-  const std::string ours = FileBytes("OURS.DT5");
+  const std::string ours = ReadFile("OURS.DT5");
   ASSERT_GT(ours.size(), 100000u);
   const size_t page = 4096;
   struct Row {
@@ -290,30 +281,30 @@ TEST_F(RecordFilesTest, DamagedFilesGiveStatusTwo) {
     bool atOpen;  // else the open succeeds and reading meets the damage
   };
   const Row rows[] = {
-      {"cut in half", [&](const fs::path& p) { WriteBytes(p, ours.substr(0, ours.size() / 2)); }, true},
+      {"cut in half", [&](const fs::path& p) { WriteFile(p, ours.substr(0, ours.size() / 2)); }, true},
       {"garbage after the first page",
-       [&](const fs::path& p) { WriteBytes(p, ours.substr(0, page) + Garbage(ours.size() - page)); }, true},
+       [&](const fs::path& p) { WriteFile(p, ours.substr(0, page) + Garbage(ours.size() - page)); }, true},
       {"garbage in the last pages",
        [&](const fs::path& p) {
          const size_t at = ours.size() * 3 / 4 / page * page;
-         WriteBytes(p, ours.substr(0, at) + Garbage(ours.size() - at));
+         WriteFile(p, ours.substr(0, at) + Garbage(ours.size() - at));
        },
        false},
       {"a key specification outside the record",
        [&](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "UPDATE ov_key SET position = 990 WHERE key_number = 3");
        },
        true},
       {"a record of the wrong length",
        [&](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "UPDATE ov_record SET data = substr(data, 1, 500) WHERE id = 5");
        },
        false},
       {"a key column that disagrees with its record",
        [&](const fs::path& p) {
-         WriteBytes(p, ours);
+         WriteFile(p, ours);
          RawSql(p, "UPDATE ov_record SET k2 = x'00' WHERE id = 5");
        },
        false},
@@ -345,7 +336,7 @@ TEST_F(RecordFilesTest, DamagedFilesGiveStatusTwo) {
 
 TEST_F(RecordFilesTest, ReadOnlyOpenChangesNothing) {
   MakePersons("OVPERSON.DT5", 50);
-  const std::string before = FileBytes("OVPERSON.DT5");
+  const std::string before = ReadFile("OVPERSON.DT5");
   const auto modified = fs::last_write_time("OVPERSON.DT5");
   {
     RecordManager manager(Access::ReadOnly);
@@ -361,7 +352,7 @@ TEST_F(RecordFilesTest, ReadOnlyOpenChangesNothing) {
     EXPECT_EQ(file.Call(OP_STAT, stat, length, key, 0), STATUS_OK);
     EXPECT_EQ(file.Simple(OP_CLOSE), STATUS_OK);
   }
-  EXPECT_EQ(FileBytes("OVPERSON.DT5"), before);
+  EXPECT_EQ(ReadFile("OVPERSON.DT5"), before);
   EXPECT_EQ(fs::last_write_time("OVPERSON.DT5"), modified);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());

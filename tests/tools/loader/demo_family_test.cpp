@@ -1,7 +1,6 @@
 // The demo family of data/demo: it loads cleanly, its family links agree from both ends, its
 // dates are plausible, and it still shows the cases it is there to show.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "common/base/text.hpp"
 #include "common/records/data_rules.hpp"
+#include "tests/support/test_files.hpp"
 #include "tests/tools/loader/record_reading.hpp"
 #include "tools/loader/name_search_codes.hpp"
 
@@ -57,9 +57,8 @@ class DemoFamilyTest : public ::testing::Test {
     std::ostringstream json;
     json << in.rdbuf();
 
-    std::string pattern = (fs::path(::testing::TempDir()) / "demo-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path db = fs::path(pattern) / "DATA";
+    const test::WorkingDirectory directory;
+    const fs::path db = directory.path() / "DATA";
     std::string error;
     const std::optional<NameRules> rules = LoadNameRules({}, error);
     ASSERT_TRUE(rules) << error;
@@ -75,7 +74,6 @@ class DemoFamilyTest : public ::testing::Test {
         marriages_[number] = std::move(bytes);
       }
     }
-    fs::remove_all(pattern);
     EXPECT_TRUE(diagnostics.warnings.empty()) << ::testing::PrintToString(diagnostics.warnings);
     ASSERT_TRUE(loaded) << ::testing::PrintToString(diagnostics.errors);
   }

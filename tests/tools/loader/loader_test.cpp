@@ -1,7 +1,6 @@
 #include "tools/loader/loader.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "common/records/record_files.hpp"
 #include "platform/recman/record_manager.hpp"
+#include "tests/support/test_files.hpp"
 #include "tests/tools/loader/record_reading.hpp"
 
 namespace ov::tools {
@@ -25,14 +25,8 @@ using loader_testing::ReadAll;
 // A directory of the test's own, removed afterwards.
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "loader-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_;
+  const fs::path& root() const { return directory_.path(); }
+  test::WorkingDirectory directory_;
 };
 
 // Every file under `dir` with its contents, to see that nothing changed.
@@ -96,7 +90,7 @@ const char* const FAMILY = R"({
 })";
 
 TEST_F(LoaderTest, FamilyRoundTrip) {
-  const fs::path db = root_ / "db";
+  const fs::path db = root() / "db";
   LoadDiagnostics diagnostics;
   ASSERT_TRUE(LoadDatabase(FAMILY, db, diagnostics)) << ::testing::PrintToString(diagnostics.errors);
   EXPECT_TRUE(diagnostics.errors.empty());
@@ -108,7 +102,7 @@ TEST_F(LoaderTest, FamilyRoundTrip) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"OVLOCATE.DT5", "OVMAIL.DT5", "OVMARR.DT5",
                                              "OVPERSON.DT5", "OVSOURCE.DT5"}));
-  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 1);
 
   // Persons, written out as the layout says; "ü" is byte 81h, "ä" 84h.
   Expected<PersonRecord> hans, anna, karl, greta;
@@ -212,7 +206,7 @@ TEST_F(LoaderTest, FamilyRoundTrip) {
 }
 
 TEST_F(LoaderTest, EmptyDocumentGivesFiveEmptyFilesBesideWhatIsThere) {
-  const fs::path db = root_ / "db";
+  const fs::path db = root() / "db";
   fs::create_directories(db);
   std::ofstream(db / "OVOPTION.DT5") << "options";
   LoadDiagnostics diagnostics;
@@ -280,16 +274,16 @@ TEST_F(LoaderTest, BadInputNamesRecordAndFieldAndChangesNothing) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.json);
     // An output directory that exists, with a file of its own, and one that does not.
-    const fs::path existing = root_ / "existing";
+    const fs::path existing = root() / "existing";
     fs::create_directories(existing);
     std::ofstream(existing / "keep.txt") << "kept";
-    const auto before = Snapshot(root_);
-    for (const fs::path& db : {existing, root_ / "new"}) {
+    const auto before = Snapshot(root());
+    for (const fs::path& db : {existing, root() / "new"}) {
       LoadDiagnostics diagnostics;
       EXPECT_FALSE(LoadDatabase(r.json, db, diagnostics));
       ASSERT_EQ(diagnostics.errors.size(), 1u) << ::testing::PrintToString(diagnostics.errors);
       EXPECT_EQ(diagnostics.errors[0], r.error);
-      EXPECT_EQ(Snapshot(root_), before);
+      EXPECT_EQ(Snapshot(root()), before);
     }
   }
 }
@@ -305,54 +299,54 @@ TEST_F(LoaderTest, InvalidJsonTellsWhere) {
   };
   for (const Row& r : rows) {
     LoadDiagnostics diagnostics;
-    EXPECT_FALSE(LoadDatabase(r.json, root_ / "db", diagnostics));
+    EXPECT_FALSE(LoadDatabase(r.json, root() / "db", diagnostics));
     ASSERT_EQ(diagnostics.errors.size(), 1u) << r.json;
     EXPECT_EQ(diagnostics.errors[0].substr(0, r.start.size()), r.start) << diagnostics.errors[0];
-    EXPECT_FALSE(fs::exists(root_ / "db"));
+    EXPECT_FALSE(fs::exists(root() / "db"));
   }
 }
 
 TEST_F(LoaderTest, ExistingRecordFileIsNeverReplaced) {
-  const fs::path db = root_ / "db";
+  const fs::path db = root() / "db";
   LoadDiagnostics first;
   ASSERT_TRUE(LoadDatabase(FAMILY, db, first));
-  const auto before = Snapshot(root_);
+  const auto before = Snapshot(root());
   LoadDiagnostics second;
   EXPECT_FALSE(LoadDatabase(R"({"persons": []})", db, second));
   ASSERT_EQ(second.errors.size(), 1u);
   EXPECT_NE(second.errors[0].find("already exists; nothing was changed"), std::string::npos) << second.errors[0];
-  EXPECT_EQ(Snapshot(root_), before);
+  EXPECT_EQ(Snapshot(root()), before);
 
   // DOS would take a name in another case for the same file.
-  const fs::path other = root_ / "other";
+  const fs::path other = root() / "other";
   fs::create_directories(other);
   std::ofstream(other / "ovmail.dt5") << "someone's mail file";
-  const auto otherBefore = Snapshot(root_);
+  const auto otherBefore = Snapshot(root());
   LoadDiagnostics third;
   EXPECT_FALSE(LoadDatabase(R"({})", other, third));
   ASSERT_EQ(third.errors.size(), 1u);
   EXPECT_EQ(third.errors[0], "\"" + (other / "ovmail.dt5").string() + "\" already exists; nothing was changed");
-  EXPECT_EQ(Snapshot(root_), otherBefore);
+  EXPECT_EQ(Snapshot(root()), otherBefore);
 }
 
 TEST_F(LoaderTest, OutputPathsOfAnyCharacters) {
   // The record manager reads a file name as a DOS path that ends at a blank; the loader must
   // still write into a directory whose path holds blanks, backslashes and other characters.
-  const fs::path db = root_ / "with blank" / "Daten \xC3\xA4\\x";
+  const fs::path db = root() / "with blank" / "Daten \xC3\xA4\\x";
   fs::create_directories(db.parent_path());
   LoadDiagnostics diagnostics;
   ASSERT_TRUE(LoadDatabase(FAMILY, db, diagnostics)) << ::testing::PrintToString(diagnostics.errors);
   for (const RecordFileSpec& spec : RECORD_FILE_SPECS) EXPECT_TRUE(fs::is_regular_file(db / spec.fileName));
-  fs::rename(db, root_ / "plain");
-  EXPECT_EQ(ReadAll(root_ / "plain", RECORD_FILE_SPECS[0]).size(), 4u);
+  fs::rename(db, root() / "plain");
+  EXPECT_EQ(ReadAll(root() / "plain", RECORD_FILE_SPECS[0]).size(), 4u);
 }
 
 TEST_F(LoaderTest, MissingParentDirectoryIsAnError) {
   LoadDiagnostics diagnostics;
-  EXPECT_FALSE(LoadDatabase("{}", root_ / "no" / "db", diagnostics));
+  EXPECT_FALSE(LoadDatabase("{}", root() / "no" / "db", diagnostics));
   ASSERT_EQ(diagnostics.errors.size(), 1u);
-  EXPECT_EQ(diagnostics.errors[0], "the directory \"" + (root_ / "no").string() + "\" does not exist");
-  EXPECT_FALSE(fs::exists(root_ / "no"));
+  EXPECT_EQ(diagnostics.errors[0], "the directory \"" + (root() / "no").string() + "\" does not exist");
+  EXPECT_FALSE(fs::exists(root() / "no"));
 }
 
 TEST_F(LoaderTest, LinkToAMissingRecordIsAWarning) {
@@ -362,13 +356,13 @@ TEST_F(LoaderTest, LinkToAMissingRecordIsAWarning) {
     "marriages": [{"marriageNumber": 2, "husbandNumber": 1, "childNumbers": [1, 44]}]
   })";
   LoadDiagnostics diagnostics;
-  ASSERT_TRUE(LoadDatabase(json, root_ / "db", diagnostics)) << ::testing::PrintToString(diagnostics.errors);
+  ASSERT_TRUE(LoadDatabase(json, root() / "db", diagnostics)) << ::testing::PrintToString(diagnostics.errors);
   EXPECT_EQ(diagnostics.warnings,
             (std::vector<std::string>{
                 R"(persons[0] (personNumber 1): field "eventPlaceNumbers" entry 3: location 5 is not in the document)",
                 R"(persons[0] (personNumber 1): field "parentsMarriageNumber": marriage 9 is not in the document)",
                 R"(marriages[0] (marriageNumber 2): field "childNumbers" entry 2: person 44 is not in the document)"}));
-  const std::vector<std::string> persons = ReadAll(root_ / "db", RECORD_FILE_SPECS[0]);
+  const std::vector<std::string> persons = ReadAll(root() / "db", RECORD_FILE_SPECS[0]);
   ASSERT_EQ(persons.size(), 1u);
   EXPECT_EQ(persons[0].substr(374, 4), std::string("\0\0\0\x09", 4));
 }
@@ -381,8 +375,8 @@ TEST_F(LoaderTest, NameSearchCodeCanBeDerived) {
   LoadDiagnostics diagnostics;
   ASSERT_TRUE(LoadDatabase(R"({"persons": [{"personNumber": 1, "fullName": "Eva Lind"},
                                           {"personNumber": 2, "fullName": "Ola", "nameSearchCode": "GIVEN"}]})",
-                           root_ / "db", diagnostics, options));
-  const std::vector<std::string> persons = ReadAll(root_ / "db", RECORD_FILE_SPECS[0]);
+                           root() / "db", diagnostics, options));
+  const std::vector<std::string> persons = ReadAll(root() / "db", RECORD_FILE_SPECS[0]);
   ASSERT_EQ(persons.size(), 2u);
   EXPECT_EQ(persons[0].substr(4, 10), "FROMEva   ");
   EXPECT_EQ(persons[1].substr(4, 10), "GIVEN     ");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.hpp"
 #include "tests/tools/loader/record_reading.hpp"
 #include "tools/optionfile/option_writer.hpp"
 
@@ -20,13 +21,6 @@ using loader_testing::ReadAll;
 
 class NameSearchCodeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "namecodes-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
@@ -50,7 +44,7 @@ class NameSearchCodeTest : public ::testing::Test {
       json += (i ? ", " : "") + std::string(R"({"personNumber": )") + std::to_string(i + 1) +
               R"(, "fullName": ")" + names[i] + "\"}";
     json += "]}";
-    const fs::path db = root_ / ("db" + std::to_string(++loads_));
+    const fs::path db = root() / ("db" + std::to_string(++loads_));
     LoadDiagnostics diagnostics;
     EXPECT_TRUE(LoadDatabase(json, db, diagnostics, DeriveNameSearchCodes(rules)))
         << ::testing::PrintToString(diagnostics.errors);
@@ -59,7 +53,8 @@ class NameSearchCodeTest : public ::testing::Test {
     return codes;
   }
 
-  fs::path root_;
+  const fs::path& root() const { return directory_.path(); }
+  test::WorkingDirectory directory_;
   int loads_ = 0;
 };
 
@@ -99,8 +94,8 @@ TEST_F(NameSearchCodeTest, GivenCodeIsKept) {
   ASSERT_TRUE(rules) << error;
   LoadDiagnostics diagnostics;
   ASSERT_TRUE(LoadDatabase(R"({"persons": [{"personNumber": 1, "fullName": "Jan van Berg", "nameSearchCode": "BERG JAN"}]})",
-                           root_ / "db", diagnostics, DeriveNameSearchCodes(*rules)));
-  const std::vector<std::string> persons = ReadAll(root_ / "db", records::RECORD_FILE_SPECS[0]);
+                           root() / "db", diagnostics, DeriveNameSearchCodes(*rules)));
+  const std::vector<std::string> persons = ReadAll(root() / "db", records::RECORD_FILE_SPECS[0]);
   ASSERT_EQ(persons.size(), 1u);
   EXPECT_EQ(persons[0].substr(4, 10), "BERG JAN  ");
 }
@@ -108,13 +103,13 @@ TEST_F(NameSearchCodeTest, GivenCodeIsKept) {
 TEST_F(NameSearchCodeTest, NamedFilesReplaceTheBuiltInRules) {
   // A message file whose only prefix word is TER and only suffix word ESQ, and an option file
   // with other delimiters.
-  Write(root_ / "MESSAGES", MessageFile({{11, "TER"}, {25, "ESQ"}}));
+  Write(root() / "MESSAGES", MessageFile({{11, "TER"}, {25, "ESQ"}}));
   std::string error;
-  ASSERT_TRUE(WriteOptionFile(root_ / "OVOPTION.DT5", std::vector<std::string>{"surnameOpenDelimiter=<", "surnameCloseDelimiter=>"},
+  ASSERT_TRUE(WriteOptionFile(root() / "OVOPTION.DT5", std::vector<std::string>{"surnameOpenDelimiter=<", "surnameCloseDelimiter=>"},
                               error))
       << error;
 
-  const std::optional<NameRules> rules = LoadNameRules({root_ / "MESSAGES", root_ / "OVOPTION.DT5"}, error);
+  const std::optional<NameRules> rules = LoadNameRules({root() / "MESSAGES", root() / "OVOPTION.DT5"}, error);
   ASSERT_TRUE(rules) << error;
   const std::vector<CodeRow> rows = {
       {"Anna ter Horst", "TER HANNA "},
@@ -129,11 +124,11 @@ TEST_F(NameSearchCodeTest, NamedFilesReplaceTheBuiltInRules) {
   ExpectCodes(rows, CodesOf(names, *rules));
 
   // Each file alone: the other part stays built in.
-  const std::optional<NameRules> messagesOnly = LoadNameRules({root_ / "MESSAGES", {}}, error);
+  const std::optional<NameRules> messagesOnly = LoadNameRules({root() / "MESSAGES", {}}, error);
   ASSERT_TRUE(messagesOnly) << error;
   EXPECT_EQ(messagesOnly->surnameOpenDelimiter, '[');
   EXPECT_EQ(messagesOnly->prefixWords.at(0), "TER");
-  const std::optional<NameRules> optionsOnly = LoadNameRules({{}, root_ / "OVOPTION.DT5"}, error);
+  const std::optional<NameRules> optionsOnly = LoadNameRules({{}, root() / "OVOPTION.DT5"}, error);
   ASSERT_TRUE(optionsOnly) << error;
   EXPECT_EQ(optionsOnly->surnameOpenDelimiter, '<');
   EXPECT_EQ(optionsOnly->prefixWords.at(0), "VAN");
@@ -144,29 +139,29 @@ TEST_F(NameSearchCodeTest, MessageLinesEndWithCrLfCrOrLf) {
     std::string bytes;
     for (int k = 1; k <= 40; ++k) bytes += (k == 11 ? "TER" : "") + lineEnd;
     while (bytes.size() < 200) bytes += lineEnd;
-    Write(root_ / "MESSAGES", bytes);
+    Write(root() / "MESSAGES", bytes);
     std::string error;
-    const std::optional<NameRules> rules = LoadNameRules({root_ / "MESSAGES", {}}, error);
+    const std::optional<NameRules> rules = LoadNameRules({root() / "MESSAGES", {}}, error);
     ASSERT_TRUE(rules) << error;
     EXPECT_EQ(rules->prefixWords.at(0), "TER") << ::testing::PrintToString(lineEnd);
   }
 }
 
 TEST_F(NameSearchCodeTest, UnusableFilesAreErrors) {
-  Write(root_ / "SHORT", "VAN\r\n");
-  Write(root_ / "OVOPTION.DT5", std::string(1979, ' '));
-  fs::create_directories(root_ / "DIR");
-  const std::string quoted = "\"" + root_.string();
+  Write(root() / "SHORT", "VAN\r\n");
+  Write(root() / "OVOPTION.DT5", std::string(1979, ' '));
+  fs::create_directories(root() / "DIR");
+  const std::string quoted = "\"" + root().string();
   struct Row {
     NameRuleFiles files;
     std::string error;
   };
   const std::vector<Row> rows = {
-      {{root_ / "MISSING", {}}, quoted + "/MISSING\" does not exist"},
-      {{root_ / "DIR", {}}, quoted + "/DIR\" is not a regular file"},
-      {{root_ / "SHORT", {}}, quoted + "/SHORT\" is not a message file: 5 bytes, fewer than 200"},
-      {{{}, root_ / "OVOPTION.DT5"}, quoted + "/OVOPTION.DT5\" is not an option file: 1979 bytes, not 1980"},
-      {{{}, root_ / "MISSING"}, quoted + "/MISSING\" does not exist"},
+      {{root() / "MISSING", {}}, quoted + "/MISSING\" does not exist"},
+      {{root() / "DIR", {}}, quoted + "/DIR\" is not a regular file"},
+      {{root() / "SHORT", {}}, quoted + "/SHORT\" is not a message file: 5 bytes, fewer than 200"},
+      {{{}, root() / "OVOPTION.DT5"}, quoted + "/OVOPTION.DT5\" is not an option file: 1979 bytes, not 1980"},
+      {{{}, root() / "MISSING"}, quoted + "/MISSING\" does not exist"},
   };
   for (const Row& row : rows) {
     std::string error;
@@ -177,26 +172,26 @@ TEST_F(NameSearchCodeTest, UnusableFilesAreErrors) {
 
 // The command as ./run uses it: codes derived, the rule files named on the command line.
 TEST_F(NameSearchCodeTest, LoadCommand) {
-  Write(root_ / "family.json", R"({"persons": [{"personNumber": 1, "fullName": "Anna ter Horst"}]})");
-  Write(root_ / "MESSAGES", MessageFile({{11, "TER"}}));
-  const std::string command = std::string(OV_LOAD_COMMAND) + " '" + (root_ / "family.json").string() + "' '" +
-                              (root_ / "db").string() + "'";
+  Write(root() / "family.json", R"({"persons": [{"personNumber": 1, "fullName": "Anna ter Horst"}]})");
+  Write(root() / "MESSAGES", MessageFile({{11, "TER"}}));
+  const std::string command = std::string(OV_LOAD_COMMAND) + " '" + (root() / "family.json").string() + "' '" +
+                              (root() / "db").string() + "'";
   const auto run = [](const std::string& line) {
     const int status = std::system((line + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  EXPECT_EQ(run(command + " --messages '" + (root_ / "MESSAGES").string() + "'"), 0);
-  const std::vector<std::string> persons = ReadAll(root_ / "db", records::RECORD_FILE_SPECS[0]);
+  EXPECT_EQ(run(command + " --messages '" + (root() / "MESSAGES").string() + "'"), 0);
+  const std::vector<std::string> persons = ReadAll(root() / "db", records::RECORD_FILE_SPECS[0]);
   ASSERT_EQ(persons.size(), 1u);
   EXPECT_EQ(persons[0].substr(4, 10), "TER HANNA ");
 
-  fs::remove_all(root_ / "db");
-  EXPECT_EQ(run(command + " --options '" + (root_ / "MESSAGES").string() + "'"), 1);
-  EXPECT_FALSE(fs::exists(root_ / "db"));
+  fs::remove_all(root() / "db");
+  EXPECT_EQ(run(command + " --options '" + (root() / "MESSAGES").string() + "'"), 1);
+  EXPECT_FALSE(fs::exists(root() / "db"));
   EXPECT_EQ(run(command + " --messages"), 2);
   EXPECT_EQ(run(command + " --colours x"), 2);
   EXPECT_EQ(run(command + " extra"), 2);
-  EXPECT_FALSE(fs::exists(root_ / "db"));
+  EXPECT_FALSE(fs::exists(root() / "db"));
 }
 
 }  // namespace

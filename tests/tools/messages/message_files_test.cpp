@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/support/test_files.hpp"
 #include "tools/messages/message_source.hpp"
 
 namespace ov::tools {
@@ -16,12 +15,7 @@ namespace {
 
 const char* const kFiles[] = {"LANGUAGE.OVC", "VAZIRURI.RIZ", "LANGUAGE.OVN", "LANGUAGE.OVA", "LANGUAGE.OVT"};
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::ReadFile;
 
 // The lines of a message file, each checked to end in CR LF.
 std::vector<std::string> CrLfLines(const std::string& bytes, const std::string& name) {
@@ -41,7 +35,7 @@ std::vector<std::string> CrLfLines(const std::string& bytes, const std::string& 
 
 TEST(MessageFiles, EveryFileIsCodePage437WithMessageKOnLineK) {
   for (const char* name : kFiles) {
-    const std::string bytes = ReadBytes(std::filesystem::path(OV_DATA_DIR) / name);
+    const std::string bytes = ReadFile(std::filesystem::path(OV_DATA_DIR) / name);
     EXPECT_GE(bytes.size(), 200u) << name;
     const std::vector<std::string> lines = CrLfLines(bytes, name);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -50,7 +44,7 @@ TEST(MessageFiles, EveryFileIsCodePage437WithMessageKOnLineK) {
       }
     }
     SourceError error;
-    const std::string source = ReadBytes(std::filesystem::path(OV_MESSAGE_SOURCES) / (std::string(name) + ".txt"));
+    const std::string source = ReadFile(std::filesystem::path(OV_MESSAGE_SOURCES) / (std::string(name) + ".txt"));
     const std::optional<MessageSource> parsed = ParseMessageSource(source, error);
     ASSERT_TRUE(parsed.has_value()) << name << ":" << error.line << ": " << error.text;
     EXPECT_EQ(lines, parsed->messages) << name;
@@ -82,7 +76,7 @@ TEST(MessageFiles, TextsTheProgramsCompareOrCount) {
       {"LANGUAGE.OVA", 12, "VON"},
   };
   std::map<std::string, std::vector<std::string>> files;
-  for (const char* name : kFiles) files[name] = CrLfLines(ReadBytes(std::filesystem::path(OV_DATA_DIR) / name), name);
+  for (const char* name : kFiles) files[name] = CrLfLines(ReadFile(std::filesystem::path(OV_DATA_DIR) / name), name);
   for (const Expect& e : cases) {
     const std::vector<std::string>& lines = files[e.file];
     ASSERT_GE(lines.size(), static_cast<size_t>(e.number)) << e.file;
@@ -170,13 +164,11 @@ TEST(MessageSource, ErrorsNameTheLine) {
 }
 
 TEST(MessageSource, ToolFailsOnABadSourceAndKeepsTheOldFile) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("ov_messages_tool_" + std::to_string(getpid()));
-  std::filesystem::create_directories(directory);
-  const std::filesystem::path good = directory / "good.txt";
-  const std::filesystem::path bad = directory / "bad.txt";
-  const std::filesystem::path output = directory / "LANGUAGE.TST";
-  const std::filesystem::path messages = directory / "stderr.txt";
+  const test::WorkingDirectory directory;
+  const std::filesystem::path good = directory.path() / "good.txt";
+  const std::filesystem::path bad = directory.path() / "bad.txt";
+  const std::filesystem::path output = directory.path() / "LANGUAGE.TST";
+  const std::filesystem::path messages = directory.path() / "stderr.txt";
   std::ofstream(good) << "lines 120\n0001 one\n";
   std::ofstream(bad) << "lines 120\n0001 one\n0001 again\n";
   const std::string tool = OV_MESSAGES_TOOL;
@@ -189,10 +181,9 @@ TEST(MessageSource, ToolFailsOnABadSourceAndKeepsTheOldFile) {
   EXPECT_EQ(std::filesystem::file_size(output), 3u + 2u * 120u);
   EXPECT_NE(run(bad), 0);
   EXPECT_EQ(std::filesystem::file_size(output), 3u + 2u * 120u) << "the old file stays";
-  EXPECT_NE(ReadBytes(messages).find(bad.string() + ":3: error: message 1 is already given on line 2"),
+  EXPECT_NE(ReadFile(messages).find(bad.string() + ":3: error: message 1 is already given on line 2"),
             std::string::npos)
-      << ReadBytes(messages);
-  std::filesystem::remove_all(directory);
+      << ReadFile(messages);
 }
 
 }  // namespace

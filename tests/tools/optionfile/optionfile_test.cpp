@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "common/services/option_file.hpp"
+#include "tests/support/test_files.hpp"
 #include "tools/optionfile/option_writer.hpp"
 
 namespace ov::tools {
@@ -190,10 +188,8 @@ TEST(OptionFileWriter, DefinitionErrorsNameTheLine) {
 }
 
 TEST(OptionFileWriter, WritesTheFileWhole) {
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("ov_optionfile_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(directory);
-  const std::filesystem::path path = directory / "OVOPTION.DT5";
+  const test::WorkingDirectory directory;
+  const std::filesystem::path path = directory.path() / "OVOPTION.DT5";
   std::string error;
   ASSERT_TRUE(WriteOptionFile(path, std::vector<std::string>{"dateFormat=9"}, error)) << error;
   EXPECT_EQ(std::filesystem::file_size(path), 1980u);
@@ -203,9 +199,8 @@ TEST(OptionFileWriter, WritesTheFileWhole) {
   // A bad override leaves the file as it was.
   EXPECT_FALSE(WriteOptionFile(path, std::vector<std::string>{"dateFormat=1000"}, error));
   EXPECT_EQ(LoadOptionFile(path, messages).value().dateFormat, 9);
-  EXPECT_FALSE(WriteOptionFile(directory / "missing" / "OVOPTION.DT5", {}, error));
-  EXPECT_FALSE(std::filesystem::exists(directory / "missing"));
-  std::filesystem::remove_all(directory);
+  EXPECT_FALSE(WriteOptionFile(directory.path() / "missing" / "OVOPTION.DT5", {}, error));
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "missing"));
 }
 
 }  // namespace
