@@ -1,6 +1,9 @@
 #pragma once
 // The file error numbers (`FileErrorNumber`) that the file routines leave for their callers,
 // and how the host system's errors stand for the DOS errors behind them.
+// Not platform/files/file_errors.hpp: that table gives the file channels' own error numbers,
+// straight from the host error; these go through the DOS error and critical-error codes, and the
+// same host error can end as another number (EROFS is 75 here, 70 there).
 #include <array>
 #include <cerrno>
 #include <cstdint>

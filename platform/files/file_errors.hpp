@@ -1,6 +1,8 @@
 #pragma once
 // The error numbers of the file channels: the DOS BASIC numbers that the programs test and show
 // ("Error 25 ..."), and the one table that turns a POSIX errno into one of them.
+// The screen library's file routines have a table of their own (common/screen/file_errors.hpp):
+// they answer with `FileErrorNumber` by way of the DOS error codes, which differ from these.
 #include <cerrno>
 
 namespace ov::files {
