@@ -23,6 +23,8 @@ std::string RTrim(std::string_view text);
 std::string LTrim(std::string_view text);
 std::string Trim(std::string_view text);
 // a-z to A-Z only; every other byte stays.
+constexpr char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string UCase(std::string_view text);
 std::string LCase(std::string_view text);
 std::string Space(long count);

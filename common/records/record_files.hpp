@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/base/text.hpp"
 #include "common/records/record_layouts.hpp"
 
 namespace ov::records {
@@ -31,11 +32,8 @@ constexpr CollatingSequence AlternateCollatingSequence() {
   sequence[0] = static_cast<char>(0xAC);
   for (size_t i = 0; i < COLLATING_SEQUENCE_NAME.size(); ++i)
     sequence[1 + i] = COLLATING_SEQUENCE_NAME[i];
-  for (int c = 0; c < 256; ++c) {
-    const int upper = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-    sequence[1 + COLLATING_SEQUENCE_NAME.size() + static_cast<size_t>(c)] =
-        static_cast<char>(static_cast<unsigned char>(upper));
-  }
+  for (int c = 0; c < 256; ++c)
+    sequence[1 + COLLATING_SEQUENCE_NAME.size() + static_cast<size_t>(c)] = UpperChar(static_cast<char>(c));
   return sequence;
 }
 

@@ -1,5 +1,7 @@
 #include "common/screen/text_routines.hpp"
 
+#include "common/base/text.hpp"
+
 namespace ov::screen {
 
 uint8_t MakeTextAttribute(int foreground, int background) {
@@ -55,22 +57,14 @@ bool FindPartner(std::string_view pairs, char c, size_t place, char& partner) {
 void UpperCaseWithTable(std::string& text, std::string_view pairs) {
   for (char& c : text) {
     char partner = 0;
-    if (FindPartner(pairs, c, 0, partner)) {
-      c = partner;
-    } else if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
+    c = FindPartner(pairs, c, 0, partner) ? partner : UpperChar(c);
   }
 }
 
 void LowerCaseWithTable(std::string& text, std::string_view pairs) {
   for (char& c : text) {
     char partner = 0;
-    if (FindPartner(pairs, c, 1, partner)) {
-      c = partner;
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+    c = FindPartner(pairs, c, 1, partner) ? partner : LowerChar(c);
   }
 }
 

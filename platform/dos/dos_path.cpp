@@ -136,10 +136,7 @@ bool MatchPart(std::string_view name, std::string_view pattern) {
       continue;
     }
     if (i >= name.size()) return false;
-    char a = name[i], b = pc;
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
+    if (UpperChar(name[i]) != UpperChar(pc)) return false;
     ++i;
   }
   return i == name.size();

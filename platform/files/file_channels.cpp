@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/base/text.hpp"
 #include "platform/dos/dos_path.hpp"
 
 namespace fs = std::filesystem;
@@ -61,10 +62,8 @@ constexpr char CTRL_Z = '\x1A';
 constexpr int64_t MAX_RECORD_NUMBER = 2147483647;
 constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == y; });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == y; });
 }
 
 struct DeviceMatch {
