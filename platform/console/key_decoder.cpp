@@ -331,15 +331,9 @@ DecodedInput DecodeEscape(std::string_view b, bool noMoreBytes) {
   return KeyOf(1, KEY_ESC);
 }
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
+// `b` begins with a byte of 80h or above.
 DecodedInput DecodeUtf8(std::string_view b, bool noMoreBytes) {
-  const size_t need = Utf8Length(static_cast<unsigned char>(b[0]));
+  const size_t need = dos::Utf8Length(static_cast<unsigned char>(b[0]));
   if (need == 0) return IgnoredInput(1);
   for (size_t k = 1; k < need && k < b.size(); ++k) {
     if ((static_cast<unsigned char>(b[k]) & 0xC0) != 0x80) return IgnoredInput(k);

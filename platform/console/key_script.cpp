@@ -85,14 +85,6 @@ const std::vector<NamedKey>& KeyNames() {
   return names;
 }
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -119,7 +111,7 @@ class Parser {
 
   // One character of the text at `at_` as a code page 437 byte; advances past it.
   std::optional<uint8_t> Character(std::string_view text, size_t& at) {
-    const size_t length = Utf8Length(static_cast<unsigned char>(text[at]));
+    const size_t length = dos::Utf8Length(static_cast<unsigned char>(text[at]));
     if (length == 0 || at + length > text.size()) {
       Fail("the script is not UTF-8 text");
       return std::nullopt;
@@ -208,7 +200,7 @@ class Parser {
       return;
     }
     // One character alone: that key ({a}, { }, {~P}).
-    if (Utf8Length(static_cast<unsigned char>(content[0])) == content.size()) {
+    if (dos::Utf8Length(static_cast<unsigned char>(content[0])) == content.size()) {
       size_t at = 0;
       if (const auto byte = Character(content, at)) AddKey(Key{*byte, 0}, typedAhead);
       return;

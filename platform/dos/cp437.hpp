@@ -3,6 +3,7 @@
 // code page 437 bytes in memory, in files and in the database; Unicode exists only at the
 // edges: the terminal, the loader's JSON, the message sources and file names on disk.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,8 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out, char32_t* badChar = nu
 std::string Cp437ToUtf8(std::string_view text);
 // One Unicode character as UTF-8.
 std::string EncodeUtf8(char32_t ch);
+// How many bytes the UTF-8 character that begins with `lead` takes: 1 for ASCII, 2 to 4, or 0
+// for a byte that begins no character.
+size_t Utf8Length(unsigned char lead);
 
 }  // namespace ov::dos

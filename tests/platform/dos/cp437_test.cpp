@@ -33,5 +33,12 @@ TEST(Cp437, Utf8RoundTripAndRefusal) {
   EXPECT_FALSE(Utf8ToCp437("\xED\xA0\x80", out, &bad));  // a surrogate
 }
 
+TEST(Cp437, Utf8LengthByLeadByte) {
+  struct Row { unsigned char lead; size_t length; };
+  const Row rows[] = {{0x00, 1}, {0x7F, 1}, {0x80, 0}, {0xBF, 0}, {0xC1, 0}, {0xC2, 2}, {0xDF, 2},
+                      {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF4, 4}, {0xF5, 0}, {0xFF, 0}};
+  for (const Row& r : rows) EXPECT_EQ(Utf8Length(r.lead), r.length) << std::hex << int(r.lead);
+}
+
 }  // namespace
 }  // namespace ov::dos
