@@ -154,6 +154,17 @@ Sequence TildeKey(size_t length, int code, int mods) {
   return Ignored(length);
 }
 
+// The final bytes that CSI and SS3 sequences share: the cursor keys, Home, End and F1-F4.
+std::optional<Named> CursorOrFunctionKey(char final) {
+  static constexpr std::string_view finals = "ABCDHFPQRS";
+  static constexpr std::array<Named, 10> keys = {Named::UP,   Named::DOWN, Named::RIGHT, Named::LEFT, Named::HOME,
+                                                 Named::END,  Named::F1,   Named::F2,    Named::F3,   Named::F4};
+  static_assert(finals.size() == keys.size());
+  const size_t at = finals.find(final);
+  if (at == std::string_view::npos) return std::nullopt;
+  return keys[at];
+}
+
 // ESC [ ... : CSI sequences, the Linux console's ESC [ [ A-E and the mouse reports.
 Sequence DecodeCsi(std::string_view b) {
   size_t i = 2;
@@ -194,17 +205,8 @@ Sequence DecodeCsi(std::string_view b) {
     return OfMouse(length, MouseFromCode(p.values[0], p.values[1], p.values[2], final == 'm'));
   }
   const int mods = ModifiersOf(p.At(1, 1));
+  if (const std::optional<Named> named = CursorOrFunctionKey(final)) return OfNamed(length, *named, mods);
   switch (final) {
-    case 'A': return OfNamed(length, Named::UP, mods);
-    case 'B': return OfNamed(length, Named::DOWN, mods);
-    case 'C': return OfNamed(length, Named::RIGHT, mods);
-    case 'D': return OfNamed(length, Named::LEFT, mods);
-    case 'H': return OfNamed(length, Named::HOME, mods);
-    case 'F': return OfNamed(length, Named::END, mods);
-    case 'P': return OfNamed(length, Named::F1, mods);
-    case 'Q': return OfNamed(length, Named::F2, mods);
-    case 'R': return OfNamed(length, Named::F3, mods);
-    case 'S': return OfNamed(length, Named::F4, mods);
     case 'Z': return OfKey(length, ExtendedKey(scan::SHIFT_TAB));
     case '~': return TildeKey(length, p.At(0, 0), mods);
     case '^': return TildeKey(length, p.At(0, 0), CTRL);          // rxvt Ctrl
@@ -227,20 +229,8 @@ Sequence DecodeSs3(std::string_view b) {
   const size_t length = i + 1;
   // Old xterms put the modifier alone (ESC O 5 R), newer ones after "1;".
   const int mods = ModifiersOf(p.count >= 2 ? p.At(1, 1) : p.At(0, 1));
-  switch (final) {
-    case 'A': return OfNamed(length, Named::UP, mods);
-    case 'B': return OfNamed(length, Named::DOWN, mods);
-    case 'C': return OfNamed(length, Named::RIGHT, mods);
-    case 'D': return OfNamed(length, Named::LEFT, mods);
-    case 'H': return OfNamed(length, Named::HOME, mods);
-    case 'F': return OfNamed(length, Named::END, mods);
-    case 'P': return OfNamed(length, Named::F1, mods);
-    case 'Q': return OfNamed(length, Named::F2, mods);
-    case 'R': return OfNamed(length, Named::F3, mods);
-    case 'S': return OfNamed(length, Named::F4, mods);
-    case 'M': return OfKey(length, KEY_ENTER);
-    default: break;
-  }
+  if (const std::optional<Named> named = CursorOrFunctionKey(final)) return OfNamed(length, *named, mods);
+  if (final == 'M') return OfKey(length, KEY_ENTER);
   static constexpr std::string_view keypadFinals = "jklmnopqrstuvwxyX";
   static constexpr std::string_view keypadChars = "*+,-./0123456789=";
   const size_t at = keypadFinals.find(final);
