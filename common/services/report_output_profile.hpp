@@ -35,7 +35,7 @@ struct ReportOutputProfile {
   // The file-name question: an optional heading line (BRANCH5's " Tree chart "), an empty line,
   // then this message; the answer field follows on the message's row at column 26.
   int fileQuestionMessage = 61;
-  std::string fileQuestionHeading;
+  std::string fileQuestionHeading{};
   // Whether leaving the question with exit code 6 (F7, or Esc) ends the report.
   bool escapeEndsFileQuestion = false;
   // linesPerPage set when a file is opened for "A" and for "B"; 0 leaves linesPerPage as it is.

@@ -17,7 +17,7 @@ struct ShellProfile {
   // Fewer messages than this: the warning text (a beep first when asked), a pause, and the
   // start-up goes on. 0: no test.
   int minimumMessageCount = 0;
-  std::string tooFewMessagesText;
+  std::string tooFewMessagesText{};
   bool beepOnTooFewMessages = false;
   int tooFewMessagesPause = 0;  // milliseconds
   // The month message is copied to monthAbbreviations and emptied, and upper-cased there when
@@ -34,13 +34,13 @@ struct ShellProfile {
   bool optionFileMissingField = false;
   // A bad option file: this message, or badOptionFileText when the number is 0.
   int badOptionFileMessage = 60;
-  std::string badOptionFileText;
+  std::string badOptionFileText{};
   bool beepOnBadOptionFile = true;
   int badOptionFilePause = 2000;  // milliseconds
   OptionReading optionReading = OptionReading::Forbear;
   // ROSTER5: runMode is option record 179, "N" when blank; the end prompt's run-mode keys
   // (W, L, N) set it, and while a report leaves it "X" the report runs again at once as "O".
-  std::string runModeKeys;
+  std::string runModeKeys{};
 
   // --- Data path line on row 25: the label message without its trailing blanks, then the path.
   int dataPathMessage = 42;
@@ -52,7 +52,7 @@ struct ShellProfile {
   int dataPathEnterMessage = 0;
 
   // BRANCH5's one-word title at row 8 column 38 of the first screen; empty: none.
-  std::string startUpTitle;
+  std::string startUpTitle{};
   // destinationTitle at start-up and after each report (the second of each pair for "D").
   int startTitleMessage = 58;
   int startDisplayTitleMessage = 59;
@@ -73,7 +73,7 @@ struct ShellProfile {
   bool hasEndPrompt = true;
   int endPromptMessage = 97;
   // Used when the end prompt's message is "-" (ROSTER5); empty: the message as it is.
-  std::string builtInEndPrompt;
+  std::string builtInEndPrompt{};
   // Upper-cased answers that run the report again.
   std::string repeatKeys = "AC";
   // Printed before the program hands over to DO5VERE.
