@@ -48,6 +48,15 @@ bool ReadByNumber(RecordStore& store, RecordFile file) {
   return false;
 }
 
+// A source or mail number that is not in its file is shown too (status 4 included).
+void ReadShowingEveryFailure(RecordStore& store, RecordFile file, std::string_view fileWord) {
+  if (ReadByNumber(store, file)) return;
+  Diagnose(store, true,
+           std::string(fileWord) + " GETEQUAL STAT=" + StatusNumber(store.btrieveStatus) + "XCODE=" +
+               StatusNumber(store.recordNumberArgument),
+           2);
+}
+
 // Get Last on key 0 into recordNumberArgument: 0 for an empty file, whose buffer keeps the
 // EMPTY_KEY set here.
 void FindLastNumber(RecordStore& store, RecordFile file, size_t keyBufferLength, std::string_view failure) {
@@ -91,22 +100,9 @@ void ReadMarriageByNumber(RecordStore& store) {
 
 void ReadLocationByNumber(RecordStore& store) { ReadByNumber(store, RecordFile::Location); }
 
-// A source or mail number that is not in its file is shown too (status 4 included).
-void ReadSourceByNumber(RecordStore& store) {
-  if (ReadByNumber(store, RecordFile::Source)) return;
-  Diagnose(store, true,
-           "SOURCE GETEQUAL STAT=" + StatusNumber(store.btrieveStatus) + "XCODE=" +
-               StatusNumber(store.recordNumberArgument),
-           2);
-}
+void ReadSourceByNumber(RecordStore& store) { ReadShowingEveryFailure(store, RecordFile::Source, "SOURCE"); }
 
-void ReadMailByNumber(RecordStore& store) {
-  if (ReadByNumber(store, RecordFile::Mail)) return;
-  Diagnose(store, true,
-           "mail GETEQUAL STAT=" + StatusNumber(store.btrieveStatus) + "XCODE=" +
-               StatusNumber(store.recordNumberArgument),
-           2);
-}
+void ReadMailByNumber(RecordStore& store) { ReadShowingEveryFailure(store, RecordFile::Mail, "mail"); }
 
 void FindLastPersonNumber(RecordStore& store) {
   FindLastNumber(store, RecordFile::Person, 40, "PERSON GETLAST STAT=");
