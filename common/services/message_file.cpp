@@ -10,26 +10,27 @@ namespace ov {
 
 int16_t MessageFileLoader::CountFileLines(std::string_view dosName) {
   // Read-only: message files are often installed where the user may not write.
-  handle_ = library_.OpenReadOnly(dosName);
-  if (handle_ == -1) return lineCount_;
+  const int handle = library_.OpenReadOnly(dosName);
+  if (handle == -1) return lineCount_;
 
   int error = 0;
   buffer_.clear();
-  size_ = library_.HandleFileSize(handle_);
-  if (size_ < 0) {
+  const long size = library_.HandleFileSize(handle);
+  const long bufferSize = 2 * ((size + 1) / 2);  // whole 16-bit words
+  if (size < 0) {
     error = library_.GetFileError() != 0 ? library_.GetFileError() : MESSAGE_ERROR_EMPTY_FILE;
-  } else if (limits_.textSpace - KEEP_FREE < size_) {
+  } else if (limits_.textSpace - KEEP_FREE < size) {
     error = MESSAGE_ERROR_NO_TEXT_SPACE;
-  } else if (size_ < 1) {
+  } else if (size < 1) {
     error = MESSAGE_ERROR_EMPTY_FILE;
-  } else if (limits_.freeMemory - KEEP_FREE < 2 * ((size_ + 1) / 2)) {
+  } else if (limits_.freeMemory - KEEP_FREE < bufferSize) {
     error = MESSAGE_ERROR_NO_MEMORY;
   } else {
-    buffer_.assign(static_cast<size_t>(2 * ((size_ + 1) / 2)), '\0');
-    library_.ReadHandle(handle_, std::span<char>(buffer_.data(), buffer_.size()), size_);
+    buffer_.assign(static_cast<size_t>(bufferSize), '\0');
+    library_.ReadHandle(handle, std::span<char>(buffer_.data(), buffer_.size()), size);
     error = library_.GetFileError();
     if (error == 0) {
-      const long lines = screen::CountLines(std::string_view(buffer_).substr(0, static_cast<size_t>(size_)));
+      const long lines = screen::CountLines(std::string_view(buffer_).substr(0, static_cast<size_t>(size)));
       // Mended: a count past 32767 wrapped negative in the 16-bit result; no table holds
       // that many texts, so it is refused as a lack of text space.
       if (lines > std::numeric_limits<int16_t>::max()) {
@@ -41,8 +42,7 @@ int16_t MessageFileLoader::CountFileLines(std::string_view dosName) {
     if (error != 0) buffer_.clear();
   }
 
-  library_.CloseHandle(handle_);
-  handle_ = -1;
+  library_.CloseHandle(handle);
   if (library_.GetFileError() == 0) library_.SetFileError(error);
   return lineCount_;
 }

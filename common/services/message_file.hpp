@@ -56,8 +56,6 @@ class MessageFileLoader {
   // The file image between CountFileLines and LoadLinesIntoArray, in whole 16-bit words: an
   // odd-sized file is followed by one NUL byte.
   std::string buffer_;
-  int handle_ = -1;
-  long size_ = 0;
   int16_t lineCount_ = 0;  // the count of the last successful CountFileLines
 };
 
