@@ -313,6 +313,9 @@ void NameIndex::BuildAndPrint(SheetWriter& writer) {
   platform::TextScreen& screen = state.machine.screen();
   screen.Clear();
   writer.SendCodesWithoutWait(1);
+  // Mended: the last include file of the sheets' notes stays open on channel 7 until the run
+  // ends, so opening the index lines there failed and a run with an include note lost its index.
+  state.channels.Close(WORK_CHANNEL);
   if (!OpenIndexLines()) return;
   if (!WriteIndexLines()) return;
   if (!SortIndexLines()) return;

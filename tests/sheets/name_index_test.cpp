@@ -365,6 +365,21 @@ TEST(NameIndexPrintout, AnswersThatPrintNoIndex) {
   }
 }
 
+TEST(NameIndexPrintout, AnIncludeFileStillOpenFromTheSheets) {
+  // The last include file of the run's notes stays open on channel 7, the index's work channel.
+  IndexRun run("y{Enter}{Enter}{Enter}");
+  ov::test::WriteFile(run.directory.path() / "LETTER.TXT", "A line of the letter\r\n");
+  ASSERT_EQ(run.state.channels.Open("LETTER.TXT", files::FileMode::Input, 7), files::FILE_OK);
+  run.MarkTheFamily();
+  run.index.PrintNameIndex(run.writer);
+  EXPECT_EQ(run.Beeps(), 0) << run.Screens();
+  EXPECT_EQ(ov::test::ReadFile(run.Data() / "OVINDEX1.DTA").size(), 6u * 37);
+  const std::string written = ov::test::Visible(run.Written());
+  EXPECT_NE(written.find("Berg, Anna  . . . . . . . . .  3, 7"), std::string::npos);
+  EXPECT_NE(written.find("van Dam, Lin"), std::string::npos);
+  EXPECT_FALSE(run.state.channels.IsOpen(7));
+}
+
 TEST(NameIndexPrintout, AFailedSortPrintsNoStaleIndex) {
   IndexRun run("y{Enter}{Enter}{Enter}");
   run.MarkTheFamily();
