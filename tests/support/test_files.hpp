@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures for tests that work on files and nothing else: a temporary working directory, whole
-// files read and written, bytes made visible for diffs. No program code is linked in, so the
-// tests of the lowest folders can use them too.
+// files read and written, bytes made visible for diffs (and, in test_process.hpp, a program run
+// as a process). No program code is linked in, so the tests of the lowest folders can use them.
 #include <filesystem>
 #include <string>
 #include <string_view>

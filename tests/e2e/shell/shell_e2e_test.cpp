@@ -1,25 +1,22 @@
 // The shell as a process: the probe program runs over a key script in a fresh directory, with a
 // PATH of the test's choosing, and the test looks at its exit status, its output and what the
 // program it handed over to has done.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_process.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace ov {
 namespace {
+
+using test::ProcessResult;
+using test::RunProcess;
 
 constexpr std::string_view FAMILY = R"({
   "persons": [
@@ -33,54 +30,6 @@ constexpr std::string_view FAMILY = R"({
 void WriteMainProgram(const fs::path& path) {
   test::WriteFile(path, "#!/bin/sh\necho \"ran with $# arguments\" > HANDED_OVER\necho \"main program started\"\n");
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-}
-
-struct ProcessResult {
-  int exitStatus = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `program` with one argument in `directory`, the key script on standard input and PATH
-// set to `pathVariable`.
-ProcessResult RunProcess(const fs::path& program, const std::string& argument, const fs::path& directory,
-                         const std::string& script, const std::string& pathVariable) {
-  test::WriteFile(directory / "keys.txt", script);
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    if (std::string_view(*entry).starts_with("PATH=")) continue;
-    environment.emplace_back(*entry);
-  }
-  environment.push_back("PATH=" + pathVariable);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string programText = program.string();
-  std::string argumentText = argument;
-  std::vector<char*> argv{programText.data(), argumentText.data(), nullptr};
-  const std::string in = (directory / "keys.txt").string();
-  const std::string out = (directory / "stdout.txt").string();
-  const std::string err = (directory / "stderr.txt").string();
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int input = ::open(in.c_str(), O_RDONLY);
-    const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (input < 0 || output < 0 || errors < 0) ::_exit(126);
-    ::dup2(input, 0);
-    ::dup2(output, 1);
-    ::dup2(errors, 2);
-    ::execve(programText.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ProcessResult result;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  result.out = test::ReadFile(out);
-  result.err = test::ReadFile(err);
-  return result;
 }
 
 // A working directory with a program's message file, an option file for the printer and the
@@ -117,7 +66,7 @@ TEST(ShellProcess, EveryProgramHandsOverToTheMainProgramOnPath) {
     // prompt with Enter. The last screen is written when the run ends, before the hand-over.
     const std::string script = std::string("Anna Berg{Enter}{Enter}") +
                                (std::string(c.program) == "OVNEW" ? "" : "{Enter}") + "{Screen}";
-    const ProcessResult result = RunProcess(OV_SHELL_PROBE, c.program, run.directory.path(), script,
+    const ProcessResult result = RunProcess(OV_SHELL_PROBE, {c.program}, run.directory.path(), script,
                                             run.pathFolder().string());
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
     EXPECT_EQ(test::ReadFile(run.directory.path() / "LPT1.PRN"), "Anna Berg\r\n");
@@ -143,7 +92,7 @@ TEST(ShellProcess, MainProgramBesideTheRunningProgramComesFirst) {
   // The one on PATH would fail the run.
   test::WriteFile(run.pathFolder() / "do5vere", "#!/bin/sh\nexit 9\n");
   fs::permissions(run.pathFolder() / "do5vere", fs::perms::owner_all);
-  const ProcessResult result = RunProcess(own / "ov_shell_probe", "FORBEAR5", run.directory.path(),
+  const ProcessResult result = RunProcess(own / "ov_shell_probe", {"FORBEAR5"}, run.directory.path(),
                                           "Anna Berg{Enter}{Enter}{Enter}", run.pathFolder().string());
   EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
   EXPECT_TRUE(run.HandedOver());
@@ -171,7 +120,7 @@ TEST(ShellProcess, EndsWithoutAHandOver) {
     if (std::string(c.name) == "stop") WriteMainProgram(run.pathFolder() / "do5vere");
     const std::string before = test::ReadFile(run.directory.path() / "OVOPTION.DT5");
     const ProcessResult result =
-        RunProcess(OV_SHELL_PROBE, "FORBEAR5", run.directory.path(), c.script, run.pathFolder().string());
+        RunProcess(OV_SHELL_PROBE, {"FORBEAR5"}, run.directory.path(), c.script, run.pathFolder().string());
     EXPECT_EQ(result.exitStatus, c.exitStatus) << result.out << result.err;
     EXPECT_FALSE(run.HandedOver());
     if (std::string(c.name) == "stop") {
