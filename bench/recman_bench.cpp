@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/text.hpp"
 #include "platform/recman/record_manager.hpp"
 
 namespace fs = std::filesystem;
@@ -57,17 +58,6 @@ std::string NumberKey(uint32_t n) {
           static_cast<char>(n & 0xFF)};
 }
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 // Invented names from syllables, repeatable, with many shared surnames as in a real family file.
 std::string MakeWord(std::mt19937& random, int syllables) {
   static constexpr std::array<const char*, 20> kSyllables = {"an",  "ber", "dal", "e",   "gor", "han",  "is",
@@ -75,7 +65,7 @@ std::string MakeWord(std::mt19937& random, int syllables) {
                                                              "sen", "ta",  "ul",  "ve",  "wi",  "\x94r"};
   std::string word;
   for (int i = 0; i < syllables; ++i) word += kSyllables[random() % kSyllables.size()];
-  word[0] = static_cast<char>(word[0] >= 'a' && word[0] <= 'z' ? word[0] - 32 : word[0]);
+  word[0] = ov::UpperChar(word[0]);
   return word;
 }
 
@@ -90,9 +80,9 @@ std::vector<std::string> MakePersons() {
     const std::string surname = surnames[random() % surnames.size()];
     std::string record(kPersonLength, ' ');
     record.replace(0, 4, NumberKey(n));
-    record.replace(4, 10, Upper(Padded(surname.substr(0, 5), 5) + Padded(given.substr(0, 5), 5)));
-    record.replace(14, 40, Padded(given + " " + surname, 40));
-    if (n % 4 == 0) record.replace(94, 15, Padded("R" + std::to_string(n), 15));
+    record.replace(4, 10, ov::UCase(ov::PadRight(surname, 5) + ov::PadRight(given, 5)));
+    record.replace(14, 40, ov::PadRight(given + " " + surname, 40));
+    if (n % 4 == 0) record.replace(94, 15, ov::PadRight("R" + std::to_string(n), 15));
     record[991] = '*';
     persons.push_back(std::move(record));
   }

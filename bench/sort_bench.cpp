@@ -28,12 +28,14 @@ std::string MakeWord(std::mt19937& random, int syllables) {
                                                              "ul",  "ve",  "wi",  "ys", "ze",  "\x84", "\x94r", "\x86s"};
   std::string word;
   for (int i = 0; i < syllables; ++i) word += kSyllables[random() % kSyllables.size()];
-  word[0] = static_cast<char>(word[0] >= 'a' && word[0] <= 'z' ? word[0] - 32 : word[0]);
+  word[0] = ov::UpperChar(word[0]);
   return word;
 }
 
+fs::path BenchDirectory() { return fs::temp_directory_path() / ("ov_sort_bench_" + std::to_string(::getpid())); }
+
 fs::path MakeWorkFile() {
-  const fs::path dir = fs::temp_directory_path() / ("ov_sort_bench_" + std::to_string(::getpid()));
+  const fs::path dir = BenchDirectory();
   fs::create_directories(dir);
   std::mt19937 random(1850);
   std::vector<std::string> surnames;
@@ -82,6 +84,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  fs::remove_all(fs::temp_directory_path() / ("ov_sort_bench_" + std::to_string(::getpid())), ec);
+  fs::remove_all(BenchDirectory(), ec);
   return 0;
 }
