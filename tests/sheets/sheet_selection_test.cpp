@@ -398,6 +398,31 @@ TEST(AncestorSelection, ARootOutsideTheNumbersBeepsAndEndsTheRun) {
   EXPECT_EQ(run.sheets.console().beepCount(), 1);
 }
 
+// --- What the questions show.
+
+TEST(SelectionScreen, QuestionsCoverWhatTheirRowHeld) {
+  // Each question is written over the prompt's row, whose answer field began at column 36; the
+  // root's field begins at column 40. The row holds the question and nothing of the prompt.
+  struct Case {
+    const char* name;
+    std::string keys;
+    int message;
+  };
+  const Case cases[] = {
+      {"the range", "R{Enter}{Screen}{Esc}", 88},
+      {"the root of the descendants", "D{Enter}{Screen}{Enter}", 92},
+      {"the root of the ancestors", "A{Enter}{Screen}{Enter}", 93},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SelectionRun run(RANGE_FAMILY, c.keys);
+    ASSERT_TRUE(run.Run());
+    const std::vector<std::string> screen = run.sheets.Screen(1);
+    ASSERT_EQ(screen.size(), 25u) << run.sheets.Out();
+    EXPECT_EQ(RTrim(screen[19]), RTrim(" " + run.sheets.state->messages[c.message]));
+  }
+}
+
 // --- The end of a run.
 
 TEST(RunEnd, EscBetweenPersonsSendsTheCancelNoteToThePrinter) {
