@@ -491,6 +491,18 @@ TEST(BottomMessage, EditedOnTheScreenSavedAndReadBack) {
   EXPECT_EQ(again.bottomMessage[3], Space(78));
 }
 
+TEST(BottomMessage, TheSaveQuestionCoversTheEditingHelp) {
+  OptionsScreenRun run;
+  // The save question is written over the help of the editing on row 24: the question from
+  // column 2, its one-letter field at column 52 holding the no letter, and nothing else.
+  run.Run("P", Downs(16) + "Y{Enter}" + "{F10}{Screen}{Enter}");
+  const std::string row = run.ShownRow(24);
+  ASSERT_EQ(row.size(), 80u) << run.sheets.Out();
+  EXPECT_EQ(RTrim(Left(row, 51)), RTrim(" " + Left(run.sheets.state->messages[81], 50)));
+  EXPECT_EQ(row.substr(51, 1), "N");
+  EXPECT_EQ(Trim(row.substr(52)), "");
+}
+
 TEST(BottomMessage, FileContents) {
   struct Case {
     const char* name;
