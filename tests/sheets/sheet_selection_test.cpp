@@ -3,12 +3,14 @@
 // ancestors. A recording printer stands in for the sheet, so only the order is seen here.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/base/text.hpp"
 #include "common/services/report_channel.hpp"
+#include "platform/files/file_errors.hpp"
 #include "programs/sheets/name_index.hpp"
 #include "programs/sheets/sheet_run.hpp"
 #include "programs/sheets/sheet_writer.hpp"
@@ -31,11 +33,14 @@ class RecordingPrinter final : public SheetPrinter {
     EXPECT_EQ(store.person().personNumber().Get(), store.recordNumberArgument)
         << "the person buffer does not hold the person to print";
     sheets.push_back(store.recordNumberArgument);
+    if (alsoPrint) alsoPrint();
   }
   void PrepareBlankForm() override { ++blankForms; }
 
   std::vector<int32_t> sheets;
   int blankForms = 0;
+  // Output of the sheet, where a test wants some.
+  std::function<void()> alsoPrint;
 
  private:
   SheetContext& context_;
@@ -421,6 +426,21 @@ TEST(SelectionScreen, QuestionsCoverWhatTheirRowHeld) {
     ASSERT_EQ(screen.size(), 25u) << run.sheets.Out();
     EXPECT_EQ(RTrim(screen[19]), RTrim(" " + run.sheets.state->messages[c.message]));
   }
+}
+
+TEST(SelectionScreen, ThePrintingErrorDialogueCoversThePromptsHelp) {
+  // The sheet's first write fails: the dialogue comes below the prompt, on the rows of its help.
+  SelectionRun run(RANGE_FAMILY, "1{Enter}{Screen}{Enter}{Enter}");
+  run.printer->alsoPrint = [&run] { run.writer->Write("a sheet line\r\n"); };
+  run.recording->FailWrites(0, 1, files::ERROR_OUT_OF_PAPER);
+  ASSERT_TRUE(run.Run());
+  EXPECT_EQ(run.recording->bytes(), "a sheet line\r\n");
+  const MessageTable& messages = run.sheets.state->messages;
+  const std::vector<std::string> screen = run.sheets.Screen(1);
+  ASSERT_EQ(screen.size(), 25u) << run.sheets.Out();
+  EXPECT_EQ(screen[20], PadRight("Error 27  " + messages[230] + "    ", 80));
+  // Message 231 and the prompt of the answer, and nothing of the help row under them.
+  EXPECT_EQ(RTrim(screen[21]), RTrim(messages[231]));
 }
 
 // --- The end of a run.
