@@ -26,7 +26,7 @@ std::string ScreenText(const VideoMemory& video) {
   text.reserve(SCREEN_ROWS * (SCREEN_COLUMNS * 3 + 1));
   for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
     const uint8_t character = video.ShownCell(i).first;
-    text += dos::EncodeUtf8(character == 0 ? U' ' : dos::kCp437Glyph[character]);
+    text += dos::EncodeUtf8(dos::CellGlyph(character));
     if (i % SCREEN_COLUMNS == SCREEN_COLUMNS - 1) text += '\n';
   }
   return text;

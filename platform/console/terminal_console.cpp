@@ -310,7 +310,7 @@ class TerminalConsole final : public Console {
   }
 
   void DrawCell(int y, int x, uint8_t character, uint8_t attribute) {
-    const char32_t glyph = character == 0 ? U' ' : dos::kCp437Glyph[character];
+    const char32_t glyph = dos::CellGlyph(character);
     attr_t attrs = A_NORMAL;
     short pair = 0;
     const int fg = attribute & 15;

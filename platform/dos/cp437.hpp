@@ -47,6 +47,9 @@ inline constexpr std::array<char32_t, 256> kCp437Glyph = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// What a screen cell holding `byte` shows, as the consoles draw it.
+constexpr char32_t CellGlyph(unsigned char byte) { return byte == 0 ? U' ' : kCp437Glyph[byte]; }
+
 // The character a byte stands for in text: 0-127 are ASCII (control bytes stay controls),
 // 128-255 as the glyph table.
 char32_t Cp437ToUnicode(unsigned char byte);
