@@ -129,22 +129,12 @@ struct StoreRun {
 
 void WriteFamily(const fs::path& directory) { test::WriteDatabase(directory, FAMILY); }
 
-std::string Garbage(size_t length) {
-  std::string bytes(length, '\0');
-  uint32_t state = 12345;
-  for (char& c : bytes) {
-    state = state * 1103515245u + 12345u;
-    c = static_cast<char>(state >> 16);
-  }
-  return bytes;
-}
-
 // A record file whose first page is sound and whose other pages are garbage: open gives 2.
 void DamageFile(const fs::path& path) {
   const std::string bytes = test::ReadFile(path);
   constexpr size_t PAGE = 4096;
   ASSERT_GT(bytes.size(), PAGE);
-  test::WriteFile(path, bytes.substr(0, PAGE) + Garbage(bytes.size() - PAGE));
+  test::WriteFile(path, bytes.substr(0, PAGE) + test::Garbage(bytes.size() - PAGE));
 }
 
 bool AllFilesExist(const fs::path& directory) {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr size_t PERSON = 992;
 
+using test::Garbage;
 using test::ReadFile;
 using test::WriteFile;
 
@@ -32,17 +33,6 @@ void RawSql(const fs::path& path, const std::string& sql) {
   EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(db);
-}
-
-// Bytes that no SQLite structure survives, the same on every run.
-std::string Garbage(size_t length) {
-  std::string out(length, '\0');
-  uint32_t x = 12345;
-  for (char& c : out) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  return out;
 }
 
 class RecordFilesTest : public TempDirTest {
