@@ -97,6 +97,13 @@ void FamilySheet::PrintChildren() {
       if (state.lineCount >= state.linesPerPage - entryLines) PageBreak();
       child = ReadChild(children[next++]);
     }
+    // In the full layout a married child that leaves less than 6 lines after its entry starts
+    // the next page. Mended: the page used to end after the entry had been counted and its page
+    // recorded, so the index named the page before the child's and the new page lost the
+    // entry's lines from its count; the threshold is the same.
+    if (layout == CHILD_LAYOUT_FULL && child.marriageNumbers[0] != 0 &&
+        state.lineCount + entryLines + 6 > state.linesPerPage)
+      PageBreak();
     state.lineCount += entryLines;
     if (!blankForm) writer_.MarkIndexPage(child.personNumber, false);
 
@@ -104,7 +111,6 @@ void FamilySheet::PrintChildren() {
     if (layout == CHILD_LAYOUT_STANDARD) {
       Write(NumberText(index) + "  ");
     } else if (layout == CHILD_LAYOUT_FULL) {
-      if (child.marriageNumbers[0] != 0 && state.lineCount + 6 > state.linesPerPage) PageBreak();
       Write(child.sex + " " + LTrim(Message(MSG_CHILD)) + NumberText(index) + " ");
     } else {
       Write("  " + NumberText(index) + "  ");

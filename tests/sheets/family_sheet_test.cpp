@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "programs/sheets/name_index.hpp"
 #include "tests/sheets/family_sheet_fixture.hpp"
 
 namespace ov::sheets {
@@ -215,6 +216,43 @@ TEST(FamilySheet, TwentyFourChildrenAcrossAPageEnd) {
   settings.childLayout = CHILD_LAYOUT_NAME_LINE;
   run.Use(settings);
   ExpectMatchesFile(run.PrintSheet(HANS), "family_24_children.txt");
+}
+
+// In the full layout a married child whose entry and first marriage would not fit goes to the
+// next page before its first line: its page is recorded there, and its lines count there.
+TEST(FamilySheet, AMarriedChildMovedToTheNextPageIsRecordedAndCountedThere) {
+  SheetRun run;
+  SheetSettings settings = PlainSettings();
+  settings.childLayout = CHILD_LAYOUT_FULL;
+  run.Use(settings);
+  // Anna's heading and the couple's blocks take 18 lines; Karl (married) needs 4 + 6 more.
+  run.state.linesPerPage = 27;
+  NameIndex index(run.context);
+  ASSERT_TRUE(index.Prepare());
+  SheetWriter writer(run.context, &index);
+  FamilySheet sheet(run.context, writer);
+  run.state.store.recordNumberArgument = ANNA;
+  records::ReadPersonByNumber(run.state.store);
+  sheet.PrintFamilySheet();
+  index.Close();
+
+  const std::string printed = run.output->bytes();
+  const size_t karl = printed.find("M Child 1 Karl Berg  #4");
+  ASSERT_NE(karl, std::string::npos) << ov::test::Visible(printed);
+  const size_t formFeed = printed.find('\f');
+  ASSERT_LT(formFeed, karl);
+  EXPECT_NE(printed.find("Family of Anna Maria Castle Smith #2 (continued)", formFeed), std::string::npos);
+
+  // Record 4 of the page marks: "*" and page 2 alone.
+  const std::string marks = ov::test::ReadFile(run.directory.path() / "OVINDEXX.DTA");
+  ASSERT_GE(marks.size(), 4u * 17);
+  EXPECT_EQ(marks.substr(3 * 17, 5), std::string("*\x02\0\0\0", 5));
+  // Page 2 counts the continuation heading (2), Karl (4, and 2 per marriage), Olga (4) and
+  // Nils (4 and 2): 20 lines, more than the 16 the sheet's end leaves room for, so it ends the
+  // page instead of adding three empty lines.
+  EXPECT_EQ(run.context.run.pageNumber, 3);
+  EXPECT_EQ(run.state.lineCount, 0);
+  EXPECT_TRUE(printed.ends_with("=\r\n\r\n\f")) << ov::test::Visible(Right(printed, 40));
 }
 
 // The rule lines of each style: under the heading, under a name, after a block, between
