@@ -2,15 +2,13 @@
 // fixture family, an option file, the message file and a PARAMETR.DTA, and the test compares
 // what it printed (the printer file, the report file, the screens) with expected files, one run
 // per destination, and a run cancelled with Esc and started again with G.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_process.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -25,11 +23,7 @@ const fs::path SOURCE_DIRECTORY = OV_SHEETS_E2E_DIR;
 // optional lines left out (letter 4), so that the sheets are short. No page length stored.
 const std::string PARAMETERS = "YYNYSNYY NYNN00" + std::string(7, ' ') + "NN";
 
-struct ProcessResult {
-  int exitStatus = -1;
-  std::string out;
-  std::string err;
-};
+using test::ProcessResult;
 
 // A working directory with the family as the database, the message file, an option file with
 // `options` and PARAMETR.DTA; the run of sheets5 there over `script`.
@@ -41,33 +35,7 @@ struct SheetsProcess {
     test::WriteFile(directory.path() / "PARAMETR.DTA", PARAMETERS);
   }
 
-  ProcessResult Run(const std::string& script) {
-    const fs::path in = directory.path() / "keys.txt";
-    const fs::path out = directory.path() / "stdout.txt";
-    const fs::path err = directory.path() / "stderr.txt";
-    test::WriteFile(in, script);
-    std::string program = OV_SHEETS5;
-    std::vector<char*> argv{program.data(), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
-      const int input = ::open(in.c_str(), O_RDONLY);
-      const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (input < 0 || output < 0 || errors < 0) ::_exit(126);
-      ::dup2(input, 0);
-      ::dup2(output, 1);
-      ::dup2(errors, 2);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ProcessResult result;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-    result.out = test::ReadFile(out);
-    result.err = test::ReadFile(err);
-    return result;
-  }
+  ProcessResult Run(const std::string& script) { return test::RunProcess(OV_SHEETS5, {}, directory.path(), script); }
 
   std::string File(const std::string& name) const {
     const fs::path path = directory.path() / name;
