@@ -73,6 +73,9 @@ class FamilyGroupSheets {
   // without a number) the person chosen from the pick list, 0 when none was chosen.
   int32_t PersonOfAnswer(const std::string& answer, const std::string& typed);
   static bool IsName(const std::string& answer);
+  // The number or name of the walk's first person, asked at row 20 after `message`; the answer
+  // without trailing blanks, empty when nothing was typed.
+  std::string AskRootPerson(int message);
   // The generation bound asked at row 21 (the answer plus `added`, kept within 2 to 30).
   int AskGenerationBound(const std::string& suffix, int added);
   // Reads person n; false when there is no such record or it is deleted.

@@ -141,13 +141,7 @@ bool FamilyGroupSheets::CoupleNeedsSheet(const std::set<int32_t>& printed) {
 
 FamilyGroupSheets::Next FamilyGroupSheets::SelectDescendants() {
   platform::TextScreen& screen = state_.machine.screen();
-  BlankRows(22, 23);
-  ShowMessage(20, 2, DESCENDANTS_MESSAGE);
-  state_.editText = Space(NAME_FIELD_WIDTH);
-  state_.editRow = 20;
-  state_.editColumn = 40;
-  EditField(state_);
-  const std::string typed = RTrim(state_.editText);
+  const std::string typed = AskRootPerson(DESCENDANTS_MESSAGE);
   if (typed.empty()) return Next::Leave;
   const int32_t root = PersonOfAnswer(typed, typed);
   if (root == 0 && IsName(typed)) {
@@ -178,6 +172,16 @@ FamilyGroupSheets::Next FamilyGroupSheets::SelectDescendants() {
   PrintDescendants(root, bound);
   EndOfWalk();
   return Next::AskAgain;
+}
+
+std::string FamilyGroupSheets::AskRootPerson(int message) {
+  BlankRows(22, 23);
+  ShowMessage(20, 2, message);
+  state_.editText = Space(NAME_FIELD_WIDTH);
+  state_.editRow = 20;
+  state_.editColumn = 40;
+  EditField(state_);
+  return RTrim(state_.editText);
 }
 
 int FamilyGroupSheets::AskGenerationBound(const std::string& suffix, int added) {
@@ -271,13 +275,7 @@ void FamilyGroupSheets::PrintDescendants(int32_t root, int generationBound) {
 // --- The ancestors.
 
 FamilyGroupSheets::Next FamilyGroupSheets::SelectAncestors() {
-  BlankRows(22, 23);
-  ShowMessage(20, 2, ANCESTORS_MESSAGE);
-  state_.editText = Space(NAME_FIELD_WIDTH);
-  state_.editRow = 20;
-  state_.editColumn = 40;
-  EditField(state_);
-  const std::string typed = RTrim(state_.editText);
+  const std::string typed = AskRootPerson(ANCESTORS_MESSAGE);
   if (typed.empty()) return Next::Leave;
   // The number is taken from the first 9 characters.
   const bool name = screen::FastIntValue(Left(typed, NUMBER_FIELD_WIDTH)) == 0 && typed.size() > 1;
