@@ -3,6 +3,7 @@
 // block and the children, the notes, and the numbered source list.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,16 @@ class FamilySheet {
   void PrintWideChildren();
   std::vector<int32_t> PrintableChildren();
   PersonFields ReadChild(int32_t childNumber);
+  // A child's marriage and the spouse in it, as both child layouts print them.
+  struct ChildMarriage {
+    int32_t spouseNumber = 0;
+    MarriageFields marriage;
+    std::string spouseName;
+  };
+  // Reads marriage `link` of a child of sex `childSex`, then its spouse, who stays in the person
+  // buffer; nothing when the marriage names no spouse or the spouse's record is not there or is
+  // deleted.
+  std::optional<ChildMarriage> ReadChildMarriage(int32_t link, const std::string& childSex);
   void PrintChildMarriages(const PersonFields& child);
   void WriteChildSeparator();
 

@@ -1,7 +1,9 @@
 // The children of a marriage on the family sheet: the standard and full entries, the three
 // one-line layouts and the wide table for compressed print, the separators and the closing
 // line, the empty entries of the empty form, and which children's notes are printed.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/base/text.hpp"
 #include "common/records/data_rules.hpp"
@@ -160,24 +162,31 @@ void FamilySheet::PrintChildren() {
   }
 }
 
+std::optional<FamilySheet::ChildMarriage> FamilySheet::ReadChildMarriage(int32_t link, const std::string& childSex) {
+  records::RecordStore& store = context_.state.store;
+  store.recordNumberArgument = link;
+  records::ReadMarriageByNumber(store);
+  const int32_t spouseNumber = records::SpouseNumber(store.marriage(), IsMaleSex(childSex));
+  if (spouseNumber < 1) return std::nullopt;
+  MarriageFields marriage = LoadMarriageFields();
+  store.recordNumberArgument = spouseNumber;
+  records::ReadPersonByNumber(store);
+  if (store.btrieveStatus != 0) return std::nullopt;  // a spouse whose record is not there: as a deleted one
+  std::string spouseName = store.person().fullName().Get();
+  if (IsDeletedName(spouseName)) return std::nullopt;
+  return ChildMarriage{spouseNumber, std::move(marriage), std::move(spouseName)};
+}
+
 // The marriages of a child in the full layout: a spouse line and the marriage lines for each.
 void FamilySheet::PrintChildMarriages(const PersonFields& child) {
   ProgramState& state = context_.state;
-  records::RecordStore& store = state.store;
   const SheetSettings& s = context_.settings;
   for (const int32_t link : child.marriageNumbers) {
     if (link == 0) continue;
     if (state.lineCount > state.linesPerPage - 2) PageBreak();
-    store.recordNumberArgument = link;
-    records::ReadMarriageByNumber(store);
-    const int32_t spouseNumber = records::SpouseNumber(store.marriage(), IsMaleSex(child.sex));
-    if (spouseNumber < 1) continue;
-    const MarriageFields marriage = LoadMarriageFields();
-    store.recordNumberArgument = spouseNumber;
-    records::ReadPersonByNumber(store);
-    if (store.btrieveStatus != 0) continue;  // a spouse whose record is not there: as a deleted one
-    const std::string spouseName = store.person().fullName().Get();
-    if (IsDeletedName(spouseName)) continue;
+    const std::optional<ChildMarriage> read = ReadChildMarriage(link, child.sex);
+    if (!read) continue;
+    const auto& [spouseNumber, marriage, spouseName] = *read;
     if (!context_.run.blankForm) writer_.MarkIndexPage(spouseNumber, false);
 
     std::string label = Message(MSG_SPOUSE);
@@ -289,19 +298,11 @@ void FamilySheet::PrintWideChildren() {
       const int32_t link = child.marriageNumbers[static_cast<size_t>(k - 1)];
       if (link == 0) continue;
       lastSpousePrinted = false;
-      store.recordNumberArgument = link;
-      records::ReadMarriageByNumber(store);
-      const int32_t spouseNumber = records::SpouseNumber(store.marriage(), IsMaleSex(child.sex));
-      if (spouseNumber < 1) continue;
-      const MarriageFields marriage = LoadMarriageFields();
-      store.recordNumberArgument = spouseNumber;
-      records::ReadPersonByNumber(store);
-      if (store.btrieveStatus != 0) continue;
-      const records::PersonRecord spouse = store.person();
-      const std::string spouseName = spouse.fullName().Get();
-      if (IsDeletedName(spouseName)) continue;
-      spouseBirth = spouse.birthDate().Get();
-      spouseDeath = spouse.deathDate().Get();
+      const std::optional<ChildMarriage> read = ReadChildMarriage(link, child.sex);
+      if (!read) continue;
+      const auto& [spouseNumber, marriage, spouseName] = *read;
+      spouseBirth = store.person().birthDate().Get();
+      spouseDeath = store.person().deathDate().Get();
       if (!blankForm) writer_.MarkIndexPage(spouseNumber, false);
 
       std::string spouseField = FittedName(spouseName);
