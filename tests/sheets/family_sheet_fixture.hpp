@@ -7,20 +7,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/base/text.hpp"
 #include "common/records/record_store.hpp"
-#include "common/services/names.hpp"
-#include "common/services/program_profile.hpp"
 #include "common/services/program_state.hpp"
 #include "common/services/report_channel.hpp"
 #include "programs/sheets/family_sheet.hpp"
 #include "programs/sheets/sheet_context.hpp"
 #include "programs/sheets/sheet_writer.hpp"
+#include "tests/sheets/sheets_state_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace ov::sheets::test {
@@ -108,42 +106,26 @@ inline SheetSettings PlainSettings() {
   return s;
 }
 
-using Codes = std::array<int16_t, 7>;
-inline constexpr Codes NO_CODES{0, 0, 0, 0, 0, 0, 0};
-
-struct SheetRun {
+struct SheetRun : SheetsState {
   explicit SheetRun(std::string_view script = "", std::string_view database = {})
-      : machine(script), state(*machine, ProfileFor(ProgramId::Sheets5)), context(state, program) {
+      : SheetsState(script, SetSheetMessages) {
     ov::test::WriteDatabase(directory.path(), database.empty() ? FixtureFamily() : std::string(database));
-    SetSheetMessages(state.messages);
-    state.nameRules = MakeNameRules(state.messages, "[", "]");
     Options& o = state.options;
     o.dateFormat = 1;
-    o.printerPort = 1;
-    o.recordMarkerChar = '#';
     o.verticalBarChar = '|';
     o.extraMarriageEventLabel = "Banns:   ";
-    o.lineEnd = "\r\n";
     o.addressLineMap = {1, 2, 3, 4, 5, 6};
-    for (auto& set : o.printerCodeSets) set = NO_CODES;
     state.outputDestination = "A";
     state.reportLineEnd = "\r\n";
-    state.linesPerPage = 60;
-    state.lineCount = 0;
     state.reportDate = "17-DEC-2026";
     state.monthAbbreviations = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
     state.nextPersonNumber = 45;
     records::OpenDatabase(state.store);
     EXPECT_EQ(state.store.btrieveStatus, 0);
-    program.yesLetter = 'Y';
-    program.noLetter = 'N';
     context.run.todayDay = 17;
     context.run.todayMonth = 12;
     context.run.todayYear = 2026;
     Use(PlainSettings());
-    auto recorder = std::make_unique<RecordingOutput>();
-    output = recorder.get();
-    state.reportChannel.Attach(std::move(recorder));
   }
 
   // Settings with the rule lines they need (the run builds these).
@@ -152,7 +134,6 @@ struct SheetRun {
     context.settings.rules = MakeRuleLines(state.messages, settings.childLayout == CHILD_LAYOUT_WIDE);
     if (context.settings.marginText.empty()) context.settings.marginText = Space(settings.sheetLeftMargin);
   }
-  void SetCodes(int set, const Codes& codes) { state.options.printerCodeSets[static_cast<size_t>(set - 1)] = codes; }
 
   // The sheet of one person, as the selection calls it; what it wrote.
   std::string PrintSheet(int32_t personNumber) {
@@ -173,12 +154,6 @@ struct SheetRun {
     return output->bytes().substr(before);
   }
 
-  ov::test::WorkingDirectory directory;
-  ov::test::ScriptMachine machine;
-  ProgramState state;
-  SheetsProgramValues program;
-  SheetContext context;
-  RecordingOutput* output = nullptr;
   SheetWriter writer{context, nullptr};
   FamilySheet sheet{context, writer};
 };

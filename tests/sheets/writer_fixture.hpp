@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,8 +13,6 @@
 
 #include "common/base/text.hpp"
 #include "common/records/record_store.hpp"
-#include "common/services/names.hpp"
-#include "common/services/program_profile.hpp"
 #include "common/services/program_state.hpp"
 #include "common/services/report_channel.hpp"
 #include "platform/console/script_console.hpp"
@@ -23,6 +20,7 @@
 #include "programs/sheets/sheet_context.hpp"
 #include "programs/sheets/sheet_writer.hpp"
 #include "tests/sheets/family_sheet_fixture.hpp"
+#include "tests/sheets/sheets_state_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace ov::sheets::test {
@@ -66,26 +64,12 @@ inline void SetWriterMessages(MessageTable& m) {
   for (const auto& [number, text] : texts) m.Set(number, text);
 }
 
-struct WriterRun {
+struct WriterRun : SheetsState {
   explicit WriterRun(std::string_view script = "", const std::string& destination = "A")
-      : machine(script), state(*machine, ProfileFor(ProgramId::Sheets5)), context(state, program) {
-    SetWriterMessages(state.messages);
-    state.nameRules = MakeNameRules(state.messages, "[", "]");
-    Options& o = state.options;
-    o.printerPort = 1;
-    o.recordMarkerChar = '#';
-    o.acceptSingleKey = 1;
-    o.lineEnd = "\r\n";
-    for (auto& set : o.printerCodeSets) set = NO_CODES;
+      : SheetsState(script, SetWriterMessages) {
+    state.options.acceptSingleKey = 1;
     state.outputDestination = destination;
     state.reportLineEnd = destination == "D" ? "\r" : "\r\n";
-    state.linesPerPage = 60;
-    state.lineCount = 0;
-    program.yesLetter = 'Y';
-    program.noLetter = 'N';
-    auto recorder = std::make_unique<RecordingOutput>();
-    output = recorder.get();
-    state.reportChannel.Attach(std::move(recorder));
   }
 
   // The persons of `json` in the data directory DATA, opened; nextPersonNumber after them.
@@ -98,7 +82,6 @@ struct WriterRun {
     records::FindLastPersonNumber(state.store);
     state.nextPersonNumber = state.store.recordNumberArgument + 1;
   }
-  void SetCodes(int set, const Codes& codes) { state.options.printerCodeSets[static_cast<size_t>(set - 1)] = codes; }
 
   std::string Written() const { return output->bytes(); }
   std::string Row(int row) { return ov::test::ScreenRow(*machine, row); }
@@ -110,12 +93,6 @@ struct WriterRun {
   std::string Said() const { return machine.err.str(); }
   std::filesystem::path Data() const { return directory.path() / "DATA"; }
 
-  ov::test::WorkingDirectory directory;
-  ov::test::ScriptMachine machine;
-  ProgramState state;
-  SheetsProgramValues program;
-  SheetContext context;
-  RecordingOutput* output = nullptr;
   NameIndex index{context};
   SheetWriter writer{context, &index};
 };
