@@ -134,6 +134,16 @@ struct SheetRun : SheetsState {
     context.settings.rules = MakeRuleLines(state.messages, settings.childLayout == CHILD_LAYOUT_WIDE);
     if (context.settings.marginText.empty()) context.settings.marginText = Space(settings.sheetLeftMargin);
   }
+  // The labels of the baptism, burial, extra event, reference code and occupation lines, which
+  // the options leave blank.
+  void UseEventLabels() {
+    Options& o = state.options;
+    o.baptismLabel = "Baptized:";
+    o.burialLabel = "Buried:  ";
+    o.extraEventLabel = "Confirmed";
+    o.referenceLabel = "Ref. no.:";
+    o.occupationLabel = "Occupation:";
+  }
 
   // The sheet of one person, as the selection calls it; what it wrote.
   std::string PrintSheet(int32_t personNumber) {

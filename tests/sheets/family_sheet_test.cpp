@@ -125,13 +125,8 @@ SheetSettings FullSettings() {
 
 void UseFullOptions(SheetRun& run) {
   run.Use(FullSettings());
-  Options& o = run.state.options;
-  o.baptismLabel = "Baptized:";
-  o.burialLabel = "Buried:  ";
-  o.extraEventLabel = "Confirmed";
-  o.referenceLabel = "Ref. no.:";
-  o.occupationLabel = "Occupation:";
-  o.printerCanBackspace = 1;
+  run.UseEventLabels();
+  run.state.options.printerCanBackspace = 1;
   run.SetCodes(1, {18, 256, 256, 256, 256, 256, 256});
   run.SetCodes(2, {15, 256, 256, 256, 256, 256, 256});
   run.SetCodes(3, {27, 69, 256, 256, 256, 256, 256});

@@ -26,15 +26,6 @@ SheetSettings SourceSettings() {
   return s;
 }
 
-void UseEventLabels(SheetRun& run) {
-  Options& o = run.state.options;
-  o.baptismLabel = "Baptized:";
-  o.burialLabel = "Buried:  ";
-  o.extraEventLabel = "Confirmed";
-  o.referenceLabel = "Ref. no.:";
-  o.occupationLabel = "Occupation:";
-}
-
 // The line of `lines` that begins with `start`, without its line end.
 std::string LineStarting(const std::vector<std::string>& lines, std::string_view start) {
   for (const std::string& line : lines) {
@@ -46,7 +37,7 @@ std::string LineStarting(const std::vector<std::string>& lines, std::string_view
 TEST(SourceMarks, OneNumberPerSourceTextAndDetail) {
   SheetRun run;
   run.Use(SourceSettings());
-  UseEventLabels(run);
+  run.UseEventLabels();
   const std::vector<std::string> lines = SplitLines(run.PrintSheet(ERIK));
   struct Row {
     const char* what;
@@ -210,7 +201,7 @@ TEST(SourceList, LineByLine) {
   settings.sourcesLineByLine = 1;
   settings.sheetLeftMargin = 2;
   run.Use(settings);
-  UseEventLabels(run);
+  run.UseEventLabels();
   const std::string printed = run.PrintSheet(ERIK);
   const std::string census =
       "  3 Census of Norway 1865 for the town of Bergen, district seven, household lists\r\n"
@@ -249,7 +240,7 @@ TEST(SourceList, MoreSourcesThanTheListHolds) {
   SheetSettings settings = SourceSettings();
   settings.childLayout = CHILD_LAYOUT_FULL;
   run.Use(settings);
-  UseEventLabels(run);
+  run.UseEventLabels();
   const std::string printed = run.PrintSheet(1);
   const std::vector<std::string> lines = SplitLines(printed);
   // Child 17's fourth citation is the hundredth; its fifth has no number.
